@@ -2,17 +2,20 @@
 // The file group of a survey line: the file list with its nominal geometry and, once read, the
 // trace table arranged by source (rows) and receiver (columns). There is one per Workspace.
 //
-// What is here so far: the data model, the naming settings the view keeps in the profile, and
-// the operations the workspace calls. The gathers, the write-back, the marks and the kill work
-// on the trace table held in memory (table row i holds the traces of member file i); reading
-// member files from disk and the project file are not built yet (they return 0 and leave the
-// store untouched). Every gather carries its guards: an empty group gives 0, and a copy is
-// bounded by the caller's rows, headers and row length.
+// The list names the shot files; the geometry reads their headers and lays out the table; the
+// waveform read fills the table's cells; the project file (.QZ4) saves and restores the loaded
+// table. Reading a listed file goes through a GroupReadContext (messages, diagnostic log, the
+// folders names are resolved against), and fills the caller's rows only when it succeeds.
+// Every gather carries its guards: an empty group gives 0, and a copy is bounded by the
+// caller's rows, headers and row length.
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/matrix2d.h"
@@ -22,11 +25,15 @@ namespace velk {
 
 class ByteSink;
 class ByteSource;
+class LoadTarget;
+class LogSink;
+class UiHost;
 
 // One file of the list.
 struct FileListEntry {
+    static constexpr size_t kMaxName = 79;  // file_name is char[80] where it is stored
     int32_t inUse = 0;        // 1 = named by fileName; 0 = name made from the pattern and id
-    std::string fileName;     // at most 79 bytes when stored
+    std::string fileName;     // without a folder as a rule
     int32_t hasType = 0;
     int32_t fileType = 0;     // 0 SEG-2, 1 .ORG, 2 8-header, 3 unknown, 6 SEG-1 of the 560QX
     int32_t id = 0;
@@ -34,15 +41,34 @@ struct FileListEntry {
     float firstReceiver = 0.0f;     // m
     float receiverInterval = 0.0f;  // m
     int32_t numberOfAuxiliary = 0;
+
+    bool operator==(const FileListEntry&) const = default;
 };
 
 // One cell of the trace table.
 class CTraceEntry {
 public:
-    CTraceHeader GetHeader() const { return header; }
+    // Frees owned samples, takes the header and header-word-8 samples of the row (bit for
+    // bit; missing ones are 0); owns, has samples and is in use afterwards.
+    void SetTrace(std::span<const float> row, const CTraceHeader& h);
     // Copies the entry's samples (header word 8 of them, at most out.size()) into a row;
     // returns the count copied.
     int GetSamples(std::span<float> out) const;
+    // Sample count := count, and count samples of the row copied in (the array grows when it
+    // is shorter).
+    void PutSamples(std::span<const float> row, int count);
+    CTraceHeader GetHeader() const { return header; }
+    CTraceHeader SetHeaderWords(const CTraceHeader& words);
+    // With samples: the forward FFT of the samples zero-padded to PowerOfTwoLength(n, p), p
+    // clamped to 1..4; returns the length, 0 without samples.
+    int ComputeSpectrum(int padding, int n);
+    // spectrumLength values of each part into the arrays (bounded by them); the length.
+    int GetSpectrum(std::span<float> re, std::span<float> im) const;
+    // alive 0, every sample 0.
+    void Kill();
+    // n samples: the old ones in front, zeros behind.
+    void ResizeSamples(int n);
+    void FreeArrays();
 
     int32_t use = 0;
     int32_t fileIndex = -1;
@@ -59,6 +85,22 @@ public:
     int32_t mark = 0;
 };
 
+// What reading a listed file needs besides the group: where messages go and in which
+// language, the diagnostic log, and the folders names are resolved against.
+struct GroupReadContext {
+    UiHost& ui;
+    int language;
+    LogSink& log;
+    std::string workingFolder{};  // names resolve here when the group has no list folder
+    int instrumentMenu = 0;      // ONQKW: names of in-use entries resolve in dataFolder
+    std::string dataFolder{};
+    int maxTraces = 128;         // the store's capacities (scratch of the waveform read)
+    int maxSample = 4100;
+};
+
+// How a project file load ended.
+enum class ProjectLoadStatus { Loaded, WrongSignature, Bad, TooLarge };
+
 class CFileGroup {
 public:
     static constexpr int kMaxFiles = 1000;      // fixed list capacity (MAX_WORK_GROUP_FILE only carries the key)
@@ -66,30 +108,99 @@ public:
     static constexpr int kMaxReceivers = 2000;
     static constexpr int kMaxCdps = 4000;
     static constexpr int kNamingSchemes = 4;
+    static constexpr const char* kSignature = "VELKARINE";
 
     CFileGroup();
 
-    // Project file (.QZ4) through the document. Not built yet: read and write nothing, 0.
-    int Load(ByteSource& source);
-    int Save(ByteSink& sink);
+    // --- List -------------------------------------------------------------------------------
+    // Appends a file named `name` (numbered by the digits in it) with its geometry; a name
+    // without a number adds nothing. Returns entryCount. A full list adds nothing and, with a
+    // UiHost, says so.
+    int AddFile(const std::string& name, float shotDistance, float firstReceiver, float receiverInterval,
+                UiHost* ui = nullptr, int language = -1);
+    // Stable ascending sort of the entries by id.
+    void SortEntriesById();
+    // Adds x metres to every entry's source and first receiver.
+    void ShiftPositions(float x);
+    // The name the pattern of the current file type gives entry n.
+    std::string PatternFileName(int n) const;
+    // Entry n's path when it is in use (its name resolved, see the class comment); else the
+    // path is left as it is. Returns 0.
+    int GetListedPath(int n, std::string& path, const GroupReadContext& ctx) const;
+    // The folder a relative name resolves against: the list folder, else the working folder.
+    std::string FolderOfList(const GroupReadContext& ctx) const;
 
-    // Appends a file of the line: in use, the group-member type of its name, the number in
-    // its name as the id, the geometry given (m). A name without a number, or a full list,
-    // adds nothing. Returns the file count.
-    int AddFile(const std::string& name, float sourcePosition, float firstReceiver, float receiverInterval);
-
-    // Member file `index` into the store's rows and headers (and extended headers). Not built
-    // yet: 0 traces, store untouched.
+    // Member file n into rows and headers (and extended headers) from 0, its positions from
+    // the entry unless the current type's from-file flags say otherwise. Returns the traces
+    // read minus the entry's auxiliaries (at least 0); the caller's arrays change only when
+    // traces were read. *pathOut gets the path read (also on failure).
     int ReadNthFile(int index, Matrix2D<float>& rows, std::span<CTraceHeader> headers,
-                    std::span<CTraceHeaderEx> headersEx);
-    // Member file `fileIndex` into rows and headers from 0: for now its traces as the table
-    // holds them (the in-use cells of table row fileIndex, in order). Returns the count.
-    int ReadListedFile(int fileIndex, Matrix2D<float>& rows, std::span<CTraceHeader> headers);
+                    std::span<CTraceHeaderEx> headersEx, std::string* pathOut, const GroupReadContext& ctx);
+    // The same road with the header-only readers.
+    int ReadNthFileHeader(std::span<CTraceHeader> headers, int index, std::string* pathOut,
+                          const GroupReadContext& ctx);
+    int ReadListedFile(int fileIndex, Matrix2D<float>& rows, std::span<CTraceHeader> headers,
+                       const GroupReadContext& ctx);
+    int ReadListedFileArgs(int fileIndex, Matrix2D<float>& rows, std::span<CTraceHeader> headers,
+                           std::string& pathOut, const GroupReadContext& ctx);
+
+    // List makers: each replaces the list (whole entries, from 0), sorts it by id and makes
+    // entry 0's type current. Names keep no folder; the folder becomes the list folder.
+    // Files chosen in a multiple selection ("%d files have been opened!"); Cancel keeps the list.
+    int ListSelectedFiles(const GroupReadContext& ctx);
+    // Every numbered file of a folder, in name order, with the log "multi_select.txt".
+    int ListFolder(const std::string& folder, const GroupReadContext& ctx);
+    // A folder chosen in a folder chooser ("%d files have been opened!"); Cancel keeps the list.
+    int ListFolderByBrowse(const GroupReadContext& ctx);
+    // Whether the files carry their own positions: sets both from-file flags of the current type.
+    void DetectFilePositions(const GroupReadContext& ctx);
+    // mode 1: "Select file type" then "File name option"; other modes: "Use information in
+    // file". True when every dialog shown ended with OK.
+    bool EditNamingOptions(int mode, UiHost& ui, int language);
+
+    // Text list: entries first.. from the lines of the file; returns entryCount (first when
+    // nothing was read).
+    int ReadTextList(const std::string& path, int first, UiHost& ui, int language);
+    int ReadTextListText(std::string_view text, int first, UiHost& ui, int language);
+    // 1, or 0 when the file could not be written.
+    int WriteTextList(const std::string& path) const;
+    int WriteTabularList(const std::string& path, const GroupReadContext& ctx);
+
+    // --- Table ------------------------------------------------------------------------------
+    // S rows of R cells; returns S x (S + R), or -1 when a table exists.
+    int AllocateTable(int sources, int receivers);
+    // Frees the table; counts, table and loaded flags 0.
+    void FreeTable();
+    // The table from the headers of the listed files; "geometry.txt" into ctx.log; progress
+    // texts through `progress`. Returns geometryTraces.
+    int BuildGeometry(const GroupReadContext& ctx, bool verbose,
+                      const std::function<void(const std::string&)>& progress = {});
+    // The samples of every listed file into their cells. Returns dataLoaded.
+    int ReadWaveformData(const GroupReadContext& ctx, bool verbose,
+                         const std::function<void(const std::string&)>& progress = {});
+    void SetDataLength(int n);
+    int ComputeCellSpectra(int padding);
+    int MaxUsedCellsPerRow() const;
+    // Kills every cell whose receiver word is listed; returns how many.
+    int KillTraces(std::span<const int32_t> receiverHundredths);
+    int GetTrace(std::span<float> row, CTraceHeader& header, int s, int r) const;
+    int GetTraceSpectrum(std::span<float> re, std::span<float> im, CTraceHeader& header, int s, int r) const;
+    int GetTraceHeader(CTraceHeader& header, int s, int r) const;
+
+    // Project file (.QZ4). Save writes the loaded table (0 and nothing written unless
+    // dataLoaded is 1). Load replaces table, counts and positions only when the whole file is
+    // sound (traces into *traces); the list and everything else stay.
+    int Save(ByteSink& sink) const;
+    ProjectLoadStatus Load(ByteSource& source, int maxSample, int* traces = nullptr);
+    // Takes the table, positions and counts of another group (a project loaded into scratch).
+    void AdoptTable(CFileGroup&& other);
 
     // Gathers into caller rows and headers; each returns its trace count, 0 for an empty group.
-    // BuildGather: the row is clamped to the files; all marks are cleared, then the in-use
-    // cells of that row are copied (header and samples) and marked.
+    // BuildGather: the row is clamped to the sources; all marks are cleared, then the cells of
+    // that row that hold samples are copied (header and samples) and marked.
     int BuildGather(Matrix2D<float>& rows, std::span<CTraceHeader> headers, int sourceIndex);
+    // How many traces BuildGather would give for the source, unbounded by any caller.
+    int ShotGatherSize(int sourceIndex) const;
     int CommonReceiverGather(Matrix2D<float>& rows, std::span<CTraceHeader> headers,
                              int receiverIndex);
     // The in-use cells whose midpoint, the integer mean (receiver + source) / 2, equals
@@ -102,22 +213,24 @@ public:
     // samples); returns the count.
     int StoreRow(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers,
                  int sourceIndex);
-    // Mark := 0 for every cell; returns the cells cleared.
+    // Mark := 0 for every cell of source_count x receiver_count; returns the cells cleared.
     int ClearMarks();
-    // Zeroes the samples of every cell whose receiver word is listed; returns how many.
-    int KillTraces(std::span<const int32_t> receiverHundredths);
 
     // The most traces a gather may write into these caller arrays: the smaller of the header
-    // count and the matrix rows; 0 when the group holds no files or the table does not exist.
+    // count and the matrix rows; 0 when the table does not exist.
     int GatherCapacity(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers) const;
     bool Empty() const { return entryCount <= 0; }
 
-    // Trace table: rows of cells (sources), receiverCount cells used per row.
-    std::vector<std::vector<CTraceEntry>> table;
-
     int32_t reserved = 0;
+    int32_t rowsAllocated = 0;
+    int32_t columnsAllocated = 0;
+    int32_t tableAllocated = 0;
+    int32_t positions = 0;
     int32_t geometryTraces = 0;
     int32_t tracesRead = 0;
+    std::array<char, 12> signature{'V', 'E', 'L', 'K', 'A', 'R', 'I', 'N', 'E', 0, 0, 0};
+    // Trace table: sourceCount rows of receiverCount cells.
+    std::vector<std::vector<CTraceEntry>> table;
     std::vector<FileListEntry> entries;  // kMaxFiles, on the heap
     int32_t gatherKind = 0;     // 0 common shot, 1 common receiver, 2 CDP, 3 CDP stack
     int32_t sourceCount = 0;
@@ -142,6 +255,23 @@ public:
     std::array<int32_t, kNamingSchemes> receiversFromFile{0, 0, 1, 0};
     int32_t gatherIndex = 1;
     float spacing = 10.0f;      // m, the chosen offset of the offset gathers
+    // The folder of the last selection, chosen folder or opened list file (never stored in a
+    // list file); empty: the working folder.
+    std::string listFolder;
+
+    // fileType when it is 0..3, else 0.
+    int CurrentType() const;
+
+private:
+    std::string ResolveName(const std::string& name, bool inUse, const GroupReadContext& ctx) const;
+    // The read road of ReadNthFile (into target) and ReadNthFileHeader (into headers): the raw
+    // trace count with the list's positions applied, 0 after the path message.
+    int ReadMember(int index, LoadTarget* target, std::span<CTraceHeader> headers, std::string* pathOut,
+                   const GroupReadContext& ctx);
 };
+
+// The numeric key of a file name as a list number: the digit run FileNameSortKey finds; a lone
+// "-" is 0; no run, or one beyond int32, is no number.
+std::optional<int32_t> FileNumberOf(std::string_view name);
 
 }  // namespace velk
