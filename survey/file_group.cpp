@@ -586,42 +586,6 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
     receiversFromFile[static_cast<size_t>(CurrentType())] = receiverFlag;
 }
 
-bool CFileGroup::EditNamingOptions(int mode, UiHost& ui, int language)
-{
-    if (mode == 1) {
-        CSelectFileTypeDlg select;
-        select.fileType = CurrentType();
-        DialogRequest r = select.Request(language);
-        if (!ui.RunDialog(r) || select.fileType < 0 || select.fileType >= kNamingSchemes) return false;
-        fileType = select.fileType;
-        const size_t t = static_cast<size_t>(fileType);
-        if (prefix[t].find("cmp") != std::string::npos) cmpList = 1;
-        CFileNameOptionDlg option;
-        option.prefix = prefix[t];
-        option.extension = extension[t];
-        option.digits = digits[t];
-        option.sourcePosition = cmpList == 1 ? 1 : sourceFromFile[t];
-        option.receiverPosition = cmpList == 1 ? 1 : receiversFromFile[t];
-        DialogRequest o = option.Request(language);
-        if (!ui.RunDialog(o)) return false;
-        prefix[t] = option.prefix;
-        extension[t] = option.extension;
-        digits[t] = option.digits;
-        sourceFromFile[t] = option.sourcePosition;
-        receiversFromFile[t] = option.receiverPosition;
-        return true;
-    }
-    const size_t t = static_cast<size_t>(CurrentType());
-    CUseFileInfoDlg info;
-    info.sourcePosition = sourceFromFile[t];
-    info.receiverPosition = receiversFromFile[t];
-    DialogRequest r = info.Request(language);
-    if (!ui.RunDialog(r)) return false;
-    sourceFromFile[t] = info.sourcePosition;
-    receiversFromFile[t] = info.receiverPosition;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Text and tabular lists
 

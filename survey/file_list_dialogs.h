@@ -4,7 +4,8 @@
 // "Property", "File name option", "Select file type", "Use information in file", and the two
 // small shared ones, "Number of auxiliary channels" and "Offset". Each is a plain struct whose
 // values change only on OK; the list's working copy goes back to the group only through
-// StoreList after OK.
+// StoreList after OK. CFileGroup::EditNamingOptions, the group's road through the naming
+// dialogs, is defined beside them in file_list_dialogs.cpp.
 
 #include <array>
 #include <string>
