@@ -620,13 +620,12 @@ int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, i
     }
     int auxiliaries = 0;
     if (form == 4) {
-        CAuxChannelCountDlg dlg;
-        DialogRequest r = dlg.Request(language);
-        if (!ui.RunDialog(r)) {
+        const std::optional<int> count = AskAuxChannelCount(ui, language);
+        if (!count) {
             entryCount = first;
             return entryCount;
         }
-        auxiliaries = dlg.count;
+        auxiliaries = *count;
     }
     TextScanner s(text);
     int i = first;

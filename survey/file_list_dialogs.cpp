@@ -13,6 +13,14 @@ DialogRequest CAuxChannelCountDlg::Request(int language)
     return r;
 }
 
+std::optional<int> AskAuxChannelCount(UiHost& ui, int language)
+{
+    CAuxChannelCountDlg dlg;
+    DialogRequest r = dlg.Request(language);
+    if (!ui.RunDialog(r)) return std::nullopt;
+    return dlg.count;
+}
+
 DialogRequest COffsetDlg::Request(int language)
 {
     DialogRequest r(kClass, Msg(language, "Offset", "オフセット"));
@@ -153,10 +161,9 @@ bool FileListEditModel::SetUp(UiHost& ui, int language)
 
 bool FileListEditModel::SetAuxiliaries(UiHost& ui, int language)
 {
-    CAuxChannelCountDlg dlg;
-    DialogRequest r = dlg.Request(language);
-    if (!ui.RunDialog(r)) return false;
-    for (int i = 0; i < count_; ++i) copy_[static_cast<size_t>(i)].numberOfAuxiliary = dlg.count;
+    const std::optional<int> count = AskAuxChannelCount(ui, language);
+    if (!count) return false;
+    for (int i = 0; i < count_; ++i) copy_[static_cast<size_t>(i)].numberOfAuxiliary = *count;
     ShowPage();
     return true;
 }

@@ -8,6 +8,7 @@
 // dialogs, is defined beside them in file_list_dialogs.cpp.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CAuxChannelCountDlg {
     int count = 0;
     DialogRequest Request(int language);
 };
+// Asks it; the count on OK, nothing on Cancel.
+std::optional<int> AskAuxChannelCount(UiHost& ui, int language);
 
 // "Offset": "Offset =" in m, -100000..100000.
 struct COffsetDlg {
