@@ -1,3 +1,8 @@
+// The file group's list: entries, naming, name resolution, member reads, list makers, and the
+// text and tabular lists. The rest of CFileGroup lives beside it: the table and its cells in
+// trace_table.cpp, the project file in project_file.cpp, the gathers in gathers.cpp, and the
+// naming-options road in file_list_dialogs.cpp.
+
 #include "survey/file_group.h"
 
 #include <algorithm>
