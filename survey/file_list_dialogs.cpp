@@ -13,6 +13,14 @@ DialogRequest CAuxChannelCountDlg::Request(int language)
     return r;
 }
 
+std::optional<int> AskAuxChannelCount(UiHost& ui, int language)
+{
+    CAuxChannelCountDlg dlg;
+    DialogRequest r = dlg.Request(language);
+    if (!ui.RunDialog(r)) return std::nullopt;
+    return dlg.count;
+}
+
 DialogRequest COffsetDlg::Request(int language)
 {
     DialogRequest r(kClass, Msg(language, "Offset", "オフセット"));
@@ -153,10 +161,9 @@ bool FileListEditModel::SetUp(UiHost& ui, int language)
 
 bool FileListEditModel::SetAuxiliaries(UiHost& ui, int language)
 {
-    CAuxChannelCountDlg dlg;
-    DialogRequest r = dlg.Request(language);
-    if (!ui.RunDialog(r)) return false;
-    for (int i = 0; i < count_; ++i) copy_[static_cast<size_t>(i)].numberOfAuxiliary = dlg.count;
+    const std::optional<int> count = AskAuxChannelCount(ui, language);
+    if (!count) return false;
+    for (int i = 0; i < count_; ++i) copy_[static_cast<size_t>(i)].numberOfAuxiliary = *count;
     ShowPage();
     return true;
 }
@@ -213,6 +220,42 @@ DialogRequest FileListEditModel::Request(int language, UiHost& ui)
                 Msg(language, kSetAux, "補助チャンネル数の設定"));
     r.AddButton(kDelete, button([this] { DeleteSelected(); }), Msg(language, kDelete, "削除"));
     return r;
+}
+
+bool CFileGroup::EditNamingOptions(int mode, UiHost& ui, int language)
+{
+    if (mode == 1) {
+        CSelectFileTypeDlg select;
+        select.fileType = CurrentType();
+        DialogRequest r = select.Request(language);
+        if (!ui.RunDialog(r) || select.fileType < 0 || select.fileType >= kNamingSchemes) return false;
+        fileType = select.fileType;
+        const size_t t = static_cast<size_t>(fileType);
+        if (prefix[t].find("cmp") != std::string::npos) cmpList = 1;
+        CFileNameOptionDlg option;
+        option.prefix = prefix[t];
+        option.extension = extension[t];
+        option.digits = digits[t];
+        option.sourcePosition = cmpList == 1 ? 1 : sourceFromFile[t];
+        option.receiverPosition = cmpList == 1 ? 1 : receiversFromFile[t];
+        DialogRequest o = option.Request(language);
+        if (!ui.RunDialog(o)) return false;
+        prefix[t] = option.prefix;
+        extension[t] = option.extension;
+        digits[t] = option.digits;
+        sourceFromFile[t] = option.sourcePosition;
+        receiversFromFile[t] = option.receiverPosition;
+        return true;
+    }
+    const size_t t = static_cast<size_t>(CurrentType());
+    CUseFileInfoDlg info;
+    info.sourcePosition = sourceFromFile[t];
+    info.receiverPosition = receiversFromFile[t];
+    DialogRequest r = info.Request(language);
+    if (!ui.RunDialog(r)) return false;
+    sourceFromFile[t] = info.sourcePosition;
+    receiversFromFile[t] = info.receiverPosition;
+    return true;
 }
 
 }  // namespace velk

@@ -4,9 +4,11 @@
 // "Property", "File name option", "Select file type", "Use information in file", and the two
 // small shared ones, "Number of auxiliary channels" and "Offset". Each is a plain struct whose
 // values change only on OK; the list's working copy goes back to the group only through
-// StoreList after OK.
+// StoreList after OK. CFileGroup::EditNamingOptions, the group's road through the naming
+// dialogs, is defined beside them in file_list_dialogs.cpp.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct CAuxChannelCountDlg {
     int count = 0;
     DialogRequest Request(int language);
 };
+// Asks it; the count on OK, nothing on Cancel.
+std::optional<int> AskAuxChannelCount(UiHost& ui, int language);
 
 // "Offset": "Offset =" in m, -100000..100000.
 struct COffsetDlg {
