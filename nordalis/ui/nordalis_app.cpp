@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "platform/screen_rect.h"
+#include "platform/termination.h"
 #include "toolkit/frame_closer.h"
 #include "toolkit/ui_script.h"
 #include "toolkit/wx_uihost.h"
@@ -63,6 +64,8 @@ bool CNordalisApp::OnInit()
 {
     // Numbers in every file stay in the C locale whatever the environment says.
     std::setlocale(LC_NUMERIC, "C");
+    // A power-off or log-out sends SIGTERM: noted here, acted on by the close's exit road.
+    WatchTerminationRequests();
     SetAppName("Nordalis");
     SetProgramCaption("Nordalis");  // the caption of its message boxes and dialogs
     wxInitAllImageHandlers();
@@ -98,6 +101,7 @@ bool CNordalisApp::OnInit()
     closer_ = std::make_unique<FrameCloser>(*ui_, [this] {
         if (frame_) frame_->Close(true);
     });
+    Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { closer_->EndSession(); });
     frame_->Show();
     if (!frame_->View()->ReadMessage().empty()) {
         const std::string message = frame_->View()->ReadMessage();
