@@ -115,54 +115,31 @@ int Archiver::CopyWithRetry(const std::string& from, const std::string& to,
     return 1;
 }
 
-Archiver::Tally Archiver::CopyTodayRecords(const std::string& dataFolder, const std::string& medium)
+Archiver::Start Archiver::BeginCopy(const std::string& question, const std::string& progressTitle, int steps, bool any,
+                                    const std::string& dataFolder, const std::string& medium, const LocalTime& now,
+                                    Tally& t)
 {
-    Tally t;
-    const LocalTime now = clock_.LocalNow();
-    std::vector<std::string> today;
-    for (const FileStamp& f : files_.ListFiles(dataFolder))
-        if (Contains(f.name, ".sg2") && SameDay(f.written, now)) today.push_back(f.name);
-    t.filesFound = static_cast<int>(today.size());
-
-    const std::string question =
-        FormatC(Msg(language_, "The number of today files is %d.　Are you copy them ?",
-                    "今日のファイルは %d 個です。　コピーしますか ?")
-                    .c_str(),
-                t.filesFound);
-    if (ui_.Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return t;
-    std::unique_ptr<ProgressSink> progress =
-        ui_.BeginProgress(Msg(language_, "Copying SEG2 files", "SEG2ファイルをコピーしています"));
-    progress->SetRange(t.filesFound);
-    if (today.empty()) return t;
+    Start start;
+    if (ui_.Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return start;
+    std::unique_ptr<ProgressSink> progress = ui_.BeginProgress(progressTitle);
+    progress->SetRange(steps);
+    if (!any) return start;
 
     const std::string name = DatedName(now);
-    const std::string moFolder = Join(medium, name);
-    const std::string localFolder = Join(dataFolder, name);
-    if (!files_.MakeFolder(moFolder) || !files_.MakeFolder(localFolder)) {
+    start.moFolder = Join(medium, name);
+    start.localFolder = Join(dataFolder, name);
+    if (!files_.MakeFolder(start.moFolder) || !files_.MakeFolder(start.localFolder)) {
         FolderFailed();
         t.ended = true;
-        return t;
+        return start;
     }
-    std::vector<std::string> unmoved;
-    for (const std::string& file : today) {
-        const int copied = CopyWithRetry(Join(dataFolder, file), Join(moFolder, file), {moFolder});
-        if (copied < 0) {
-            t.ended = true;
-            return t;
-        }
-        if (copied == 1) ++t.filesCopied;
-        else ++t.notCopied;
-        if (files_.MoveFile(Join(dataFolder, file), Join(localFolder, file))) ++t.filesMoved;
-        else unmoved.push_back(file);
-        progress->StepIt();
-    }
-    progress.reset();
+    start.progress = std::move(progress);
+    return start;
+}
 
-    ui_.Message(FormatC(Msg(language_, "%d/%d files have been copied to MO(%s).", "%d/%d 個のファイルをMO(%s)にコピーしました。")
-                            .c_str(),
-                        t.filesCopied, t.filesFound, moFolder.c_str()));
-    ui_.Message(FormatC(Msg(language_, "%d files have been moved to %s.", "%d 個のファイルを %s に移動しました。").c_str(),
-                        t.filesMoved, localFolder.c_str()));
+void Archiver::ReportLeftBehind(const Tally& t, const std::vector<std::string>& unmoved, const std::string& localFolder,
+                                const std::string& dataFolder)
+{
     if (t.notCopied > 0)
         ui_.Message(FormatC(Msg(language_, "%d files were not copied to MO and are in %s.",
                                 "%d 個のファイルはMOにコピーされず、%s にあります。")
@@ -178,6 +155,48 @@ Archiver::Tally Archiver::CopyTodayRecords(const std::string& dataFolder, const 
                             localFolder.c_str(), dataFolder.c_str(), names.c_str()),
                     MsgButtons::Ok, MsgIcon::Warning);
     }
+}
+
+Archiver::Tally Archiver::CopyTodayRecords(const std::string& dataFolder, const std::string& medium)
+{
+    Tally t;
+    const LocalTime now = clock_.LocalNow();
+    std::vector<std::string> today;
+    for (const FileStamp& f : files_.ListFiles(dataFolder))
+        if (Contains(f.name, ".sg2") && SameDay(f.written, now)) today.push_back(f.name);
+    t.filesFound = static_cast<int>(today.size());
+
+    const std::string question =
+        FormatC(Msg(language_, "The number of today files is %d.　Are you copy them ?",
+                    "今日のファイルは %d 個です。　コピーしますか ?")
+                    .c_str(),
+                t.filesFound);
+    Start start = BeginCopy(question, Msg(language_, "Copying SEG2 files", "SEG2ファイルをコピーしています"),
+                            t.filesFound, !today.empty(), dataFolder, medium, now, t);
+    if (!start.progress) return t;
+    const std::string& moFolder = start.moFolder;
+    const std::string& localFolder = start.localFolder;
+    std::vector<std::string> unmoved;
+    for (const std::string& file : today) {
+        const int copied = CopyWithRetry(Join(dataFolder, file), Join(moFolder, file), {moFolder});
+        if (copied < 0) {
+            t.ended = true;
+            return t;
+        }
+        if (copied == 1) ++t.filesCopied;
+        else ++t.notCopied;
+        if (files_.MoveFile(Join(dataFolder, file), Join(localFolder, file))) ++t.filesMoved;
+        else unmoved.push_back(file);
+        start.progress->StepIt();
+    }
+    start.progress.reset();
+
+    ui_.Message(FormatC(Msg(language_, "%d/%d files have been copied to MO(%s).", "%d/%d 個のファイルをMO(%s)にコピーしました。")
+                            .c_str(),
+                        t.filesCopied, t.filesFound, moFolder.c_str()));
+    ui_.Message(FormatC(Msg(language_, "%d files have been moved to %s.", "%d 個のファイルを %s に移動しました。").c_str(),
+                        t.filesMoved, localFolder.c_str()));
+    ReportLeftBehind(t, unmoved, localFolder, dataFolder);
     return t;
 }
 
@@ -202,20 +221,11 @@ Archiver::Tally Archiver::CopyTodayLists(const std::string& dataFolder, const st
                     "今日のファイルリストは %d 個、波形ファイルは %d 個です。　コピーしますか ?")
                     .c_str(),
                 t.listsFound, t.filesFound);
-    if (ui_.Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return t;
-    std::unique_ptr<ProgressSink> progress =
-        ui_.BeginProgress(Msg(language_, "Copying file lists", "ファイルリストをコピーしています"));
-    progress->SetRange(t.filesFound);
-    if (lists.empty()) return t;
-
-    const std::string name = DatedName(now);
-    const std::string moFolder = Join(medium, name);
-    const std::string localFolder = Join(dataFolder, name);
-    if (!files_.MakeFolder(moFolder) || !files_.MakeFolder(localFolder)) {
-        FolderFailed();
-        t.ended = true;
-        return t;
-    }
+    Start start = BeginCopy(question, Msg(language_, "Copying file lists", "ファイルリストをコピーしています"),
+                            t.filesFound, !lists.empty(), dataFolder, medium, now, t);
+    if (!start.progress) return t;
+    const std::string& moFolder = start.moFolder;
+    const std::string& localFolder = start.localFolder;
     std::vector<std::string> unmoved;
     for (const std::string& list : lists) {
         ListDocument doc;
@@ -251,7 +261,7 @@ Archiver::Tally Archiver::CopyTodayLists(const std::string& dataFolder, const st
         for (const std::string& record : doc.Records(false)) {
             if (!go) break;
             go = archive(record, 1);
-            progress->StepIt();
+            start.progress->StepIt();
         }
         for (const std::string& result : doc.ResultFiles())
             if (go) go = archive(result, 2);
@@ -260,7 +270,7 @@ Archiver::Tally Archiver::CopyTodayLists(const std::string& dataFolder, const st
             break;
         }
     }
-    progress.reset();
+    start.progress.reset();
     if (t.ended) return t;
 
     ui_.Message(FormatC(Msg(language_, "%d/%d file lists and %d/%d SEG2 files have been copied to MO(%s).",
@@ -271,21 +281,7 @@ Archiver::Tally Archiver::CopyTodayLists(const std::string& dataFolder, const st
                             "%d/%d 個のファイルリストと %d/%d 個のSEG2ファイルを %s に移動しました。")
                             .c_str(),
                         t.listsMoved, t.listsFound, t.filesMoved, t.filesFound, localFolder.c_str()));
-    if (t.notCopied > 0)
-        ui_.Message(FormatC(Msg(language_, "%d files were not copied to MO and are in %s.",
-                                "%d 個のファイルはMOにコピーされず、%s にあります。")
-                                .c_str(),
-                            t.notCopied, localFolder.c_str()),
-                    MsgButtons::Ok, MsgIcon::Warning);
-    if (!unmoved.empty()) {
-        std::string names;
-        for (const std::string& f : unmoved) names += "\n" + f;
-        ui_.Message(FormatC(Msg(language_, "%s already holds files of these names; they stay in %s:%s",
-                                "%s には同じ名前のファイルがあるため、次のファイルは %s に残ります:%s")
-                                .c_str(),
-                            localFolder.c_str(), dataFolder.c_str(), names.c_str()),
-                    MsgButtons::Ok, MsgIcon::Warning);
-    }
+    ReportLeftBehind(t, unmoved, localFolder, dataFolder);
     return t;
 }
 

@@ -15,13 +15,17 @@
 // mounted (no mount point) cannot be written to, and says so.
 
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace velk {
 
 class Clock;
 class FileOps;
+class ProgressSink;
 class UiHost;
+struct LocalTime;
 
 // The two-letter line ID of a line index (index 0 is "aa").
 std::string LineIdOf(int index);
@@ -64,6 +68,21 @@ private:
     // made again (said so). OK makes the folders again, in order, and retries.
     int CopyWithRetry(const std::string& from, const std::string& to, std::initializer_list<std::string> folders);
     void FolderFailed();
+    // The start of a copy of today's files: `question` asked, the progress window of `steps`
+    // and the dated folders made on the medium and in the data folder. The progress stays null
+    // when the copy does not go ahead: answered No, nothing to copy (`any` false), or a folder
+    // could not be made (said so; `t.ended` set).
+    struct Start {
+        std::unique_ptr<ProgressSink> progress;
+        std::string moFolder;
+        std::string localFolder;
+    };
+    Start BeginCopy(const std::string& question, const std::string& progressTitle, int steps, bool any,
+                    const std::string& dataFolder, const std::string& medium, const LocalTime& now, Tally& t);
+    // The warnings after a copy: files the medium did not take, and originals left in the data
+    // folder because the local folder holds their names.
+    void ReportLeftBehind(const Tally& t, const std::vector<std::string>& unmoved, const std::string& localFolder,
+                          const std::string& dataFolder);
 
     FileOps& files_;
     const Clock& clock_;

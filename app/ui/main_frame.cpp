@@ -7,7 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -27,7 +26,6 @@
 #include "dialogs/app/brand_windows.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
-#include "platform/termination.h"
 
 namespace velk {
 
@@ -109,8 +107,7 @@ CMainFrame::CMainFrame(CVelkarineApp& app, const ScreenRect& rect)
       app_(app),
       ids_(CommandIds(app.commands())),
       restored_(rect.x, rect.y, rect.width, rect.height),
-      closeTimer_(this),
-      endTimer_(this)
+      closer_(app.ui(), [this] { Close(true); })
 {
     SetIcons(ProgramIcons());
     const StartupValues& s = app_.ws().startup;
@@ -131,18 +128,6 @@ CMainFrame::CMainFrame(CVelkarineApp& app, const ScreenRect& rect)
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this, first, last);
     }
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        // One modal window a turn, innermost first; then the command comes back to its end.
-        if (app_.ui().EndInnermostWindow() || CommandOnStack()) return;
-        closeTimer_.Stop();
-        Close(true);
-    }, closeTimer_.GetId());
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (!TerminationRequested()) return;
-        endTimer_.Stop();
-        EndSession();
-    }, endTimer_.GetId());
-    endTimer_.Start(200);
     Bind(wxEVT_MOVE, [this](wxMoveEvent& e) { OnMoveOrSize(); e.Skip(); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { OnMoveOrSize(); e.Skip(); });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
@@ -262,19 +247,13 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     if (row->checkRule != kRuleNone) event.Check(app_.commands().IsChecked(id, app_.ws(), app_.recent()));
 }
 
-bool CMainFrame::CommandOnStack()
-{
-    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    return active == nullptr || active != wxTheApp->GetMainLoop() || active->IsYielding();
-}
-
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     Workspace& ws = app_.ws();
     const bool acquisition = ws.startup.acquisitionMode != 0;
-    if (!closing_ && event.CanVeto()) {
+    if (!closer_.Closing() && event.CanVeto()) {
         bool close = true;
-        if (acquisition && !CommandOnStack() && !app_.ui().WindowOpen()) {
+        if (acquisition && !closer_.Blocked()) {
             // Every way off the acquisition screen (the close box, File's exit, Shift+F4, a
             // log-out) stops the acquisition and offers the stack in hand before the exit
             // question.
@@ -296,13 +275,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // code that waits on them: the open windows end as cancelled, innermost first, further
     // questions are answered as dismissed (the record cycle saves the shot in hand), and the
     // close finishes once the command has returned.
-    if (CommandOnStack() || app_.ui().WindowOpen()) {
-        if (!closing_) {
-            closing_ = true;
-            app_.ui().DismissQuestions();
-            app_.ui().EndInnermostWindow();
-            closeTimer_.Start(50);
-        }
+    if (closer_.HoldClose()) {
         if (event.CanVeto()) event.Veto();
         return;
     }
@@ -313,7 +286,6 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         acquisitionStopped_ = true;
         ApplyAcquisition(StopAcquisition(ws, app_.ui(), true));
     }
-    closeTimer_.Stop();
     app_.ShutDown(RestoredRect());
     Destroy();
 }
@@ -325,11 +297,7 @@ void CMainFrame::ApplyAcquisition(const AcquisitionEffects& effects)
 
 void CMainFrame::RequestClose() { Close(false); }
 
-void CMainFrame::EndSession()
-{
-    app_.ui().DismissQuestions();
-    Close(true);
-}
+void CMainFrame::EndSession() { closer_.EndSession(); }
 
 void CMainFrame::ShowAbout()
 {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include "app/command_table.h"
 #include "app/shell_services.h"
 #include "app/startup.h"
 #include "app/ui/record_print.h"
+#include "toolkit/frame_closer.h"
 #include "toolkit/menu_ids.h"
 
 class wxMenu;
@@ -68,9 +68,6 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void ApplyAcquisition(const AcquisitionEffects& effects);
-    // True while a command, a dialog or a yield is on the call stack below the current event
-    // (an event loop other than the main one runs, or the main one yields).
-    static bool CommandOnStack();
     void OnMoveOrSize();
 
     CVelkarineApp& app_;
@@ -90,14 +87,11 @@ private:
     std::string lockTexts_[3];
     RecordPrinter printer_;
     WxRecordClipboard clipboard_;
-    // Set once the close is decided while a command is on the stack: its dialogs are ended,
-    // its further questions dismissed, and the timer finishes the close once it has returned.
-    bool closing_ = false;
     // The close has stopped the acquisition and offered the stack in hand.
     bool acquisitionStopped_ = false;
-    wxTimer closeTimer_;
-    // Looks for a termination request that the signal handler noted.
-    wxTimer endTimer_;
+    // Waits for a command's windows to end before the frame goes, and acts on the system's
+    // request to end.
+    FrameCloser closer_;
 };
 
 }  // namespace velk

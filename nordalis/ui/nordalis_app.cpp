@@ -12,7 +12,6 @@
 
 #include <wx/app.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -23,6 +22,8 @@
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "platform/screen_rect.h"
+#include "platform/termination.h"
+#include "toolkit/frame_closer.h"
 #include "toolkit/ui_script.h"
 #include "toolkit/wx_uihost.h"
 
@@ -44,8 +45,6 @@ public:
 private:
     void OnScriptTimer(wxTimerEvent& event);
     void OnFrameClose(wxCloseEvent& event);
-    // A window of the viewer is open, or a loop other than the main one runs under the close.
-    bool WindowsOpen() const;
 
     std::unique_ptr<UiScript> script_;
     std::unique_ptr<WxUiHost> ui_;
@@ -53,8 +52,9 @@ private:
     RecentFileList recent_;
     CMainFrame* frame_ = nullptr;
     wxTimer scriptTimer_;
-    wxTimer closeTimer_;
-    bool closing_ = false;  // the close waits for the open windows to end
+    // Waits for the viewer's windows to end before the frame goes, and acts on the system's
+    // request to end.
+    std::unique_ptr<FrameCloser> closer_;
     std::chrono::steady_clock::time_point waitUntil_;
     std::string waitFile_;
     bool inStep_ = false;
@@ -64,6 +64,8 @@ bool CNordalisApp::OnInit()
 {
     // Numbers in every file stay in the C locale whatever the environment says.
     std::setlocale(LC_NUMERIC, "C");
+    // A power-off or log-out sends SIGTERM: noted here, acted on by the close's exit road.
+    WatchTerminationRequests();
     SetAppName("Nordalis");
     SetProgramCaption("Nordalis");  // the caption of its message boxes and dialogs
     wxInitAllImageHandlers();
@@ -96,13 +98,10 @@ bool CNordalisApp::OnInit()
         frame_->Centre();
     }
     frame_->Bind(wxEVT_CLOSE_WINDOW, &CNordalisApp::OnFrameClose, this);
-    closeTimer_.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        // One window a turn, innermost first; then the frame goes.
-        if (ui_->EndInnermostWindow() || WindowsOpen()) return;
-        closeTimer_.Stop();
+    closer_ = std::make_unique<FrameCloser>(*ui_, [this] {
         if (frame_) frame_->Close(true);
-    }, closeTimer_.GetId());
+    });
+    Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { closer_->EndSession(); });
     frame_->Show();
     if (!frame_->View()->ReadMessage().empty()) {
         const std::string message = frame_->View()->ReadMessage();
@@ -116,28 +115,15 @@ bool CNordalisApp::OnInit()
     return true;
 }
 
-bool CNordalisApp::WindowsOpen() const
-{
-    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    return ui_->WindowOpen() || active == nullptr || active != GetMainLoop() || active->IsYielding();
-}
-
 void CNordalisApp::OnFrameClose(wxCloseEvent& event)
 {
     // A close while a window is open (the start-up warning, a dialog) would destroy the frame
     // under it: the windows end as cancelled, innermost first, further questions are answered
     // as dismissed, and the frame goes once they are gone.
-    if (WindowsOpen()) {
-        if (!closing_) {
-            closing_ = true;
-            ui_->DismissQuestions();
-            ui_->EndInnermostWindow();
-            closeTimer_.Start(50);
-        }
+    if (closer_->HoldClose()) {
         if (event.CanVeto()) event.Veto();
         return;
     }
-    closeTimer_.Stop();
     // Written whole at exit: a viewer that is killed leaves the previous file as it was.
     std::string error;
     if (!WriteViewerSettings(kSettingsFile, frame_->SettingsToKeep(), &error)) {
@@ -150,6 +136,7 @@ void CNordalisApp::OnFrameClose(wxCloseEvent& event)
 
 int CNordalisApp::OnExit()
 {
+    closer_.reset();
     if (profile_) recent_.Save(*profile_);
     return wxApp::OnExit();
 }

@@ -107,7 +107,8 @@ TEST(NordalisViewer, KilledViewerLeavesSettingsAndWidePanelsOpen)
                              run.folder.File("output.txt"), {}, run.folder.Path()));
     ASSERT_TRUE(WaitForFile(report, 30s)) << ReadFileText(run.folder.File("output.txt"));
     EXPECT_NE(ReadFileText(report).find("windows=100000"), std::string::npos);
-    viewer.Kill();
+    viewer.Send(SIGKILL);  // SIGTERM would take the exit road and write the settings
+    viewer.Wait(10s);
     EXPECT_EQ(ReadFileText(run.folder.File("nordalis_profile.txt")), before);
 }
 
@@ -181,6 +182,29 @@ TEST(NordalisViewer, CloseOverTheStartUpWarning)
     ASSERT_TRUE(rc.has_value()) << ReadFileText(out);
     EXPECT_EQ(*rc, 0) << ReadFileText(out);
     EXPECT_FALSE(ReadFileText(run.folder.File("nordalis_profile.txt")).empty());
+}
+
+// A power-off or log-out (SIGTERM) while the start-up warning is open: the box ends, the
+// settings are written and the viewer exits 0.
+TEST(NordalisViewer, TerminationWritesTheSettings)
+{
+    PrivateDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
+    ViewerRun run;
+    std::filesystem::create_directories(run.home);  // no wfft.dat
+    const std::string out = run.folder.File("output.txt");
+    Child viewer;
+    ASSERT_TRUE(viewer.Start({NORDALIS_PROGRAM}, run.Env(display, "waitfile " + run.folder.File("never")), out, {},
+                             run.folder.Path()));
+    for (int i = 0; i < 300 && ReadFileText(out).find("-> (window)") == std::string::npos; ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(ReadFileText(out).find("-> (window)"), std::string::npos) << ReadFileText(out);
+    viewer.Send(SIGTERM);
+    const std::optional<int> rc = viewer.Wait(30s);
+    ASSERT_TRUE(rc.has_value()) << ReadFileText(out);
+    EXPECT_EQ(*rc, 0) << ReadFileText(out);
+    const std::string kept = ReadFileText(run.folder.File("nordalis_profile.txt"));
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 6) << kept;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "app/formats/document.h"
+#include "app/formats/file_commands.h"
+#include "app/formats/load_setup.h"
 #include "platform/recent_files.h"
 #include "app/picking/pick_matching.h"
 #include "app/view/view_fixture.h"
@@ -256,6 +258,29 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, 2.0f, p.pickTimes, p.layerCodes,
                      ws->autoPick, progress, *profile, fileLog, {}, &cut);
     EXPECT_TRUE(cut);
+}
+
+// The bundled sample record opened and picked as a new user does: every trace within 3 ms of its
+// first arrival, the direct wave near the source and the head wave beyond the crossover (its
+// model: 400 m/s over 1800 m/s at 6 m).
+TEST_F(AutoPickTest, SampleRecordPicksFollowItsFirstArrivals)
+{
+    CVelkarineDoc doc(*ws);
+    RecentFileList recent;
+    RegisterFileFormats(doc.Formats());
+    CommandContext ctx{*ws, ui, doc, recent};
+    ui.ExpectMessage(RecordSummaryMessage(24, 0.25f, 2000));
+    ASSERT_TRUE(OpenDocumentFile(ctx, std::string(VELK_SOURCE_DIR) + "/data/sample-shot.sg2"));
+    ASSERT_EQ(ws->store.TraceCount(), 24);
+    EXPECT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    const double intercept = 2.0 * 6.0 * std::sqrt(1.0 / (400.0 * 400.0) - 1.0 / (1800.0 * 1800.0)) * 1000.0;
+    for (int i = 0; i < 24; ++i) {
+        const CTraceHeader& h = ws->store.current.headers[static_cast<size_t>(i)];
+        const double offset = std::fabs(h.receiverHundredths - h.sourceHundredths) * 0.01;
+        const double first = std::min(offset / 0.4, offset / 1.8 + intercept);
+        EXPECT_NEAR(Time(i), first, 3.0) << "trace " << i << " at " << offset << " m";
+        EXPECT_EQ(Code(i), 1) << i;
+    }
 }
 
 // The field shot against picks made by eye (tests/data/picks/field-shot-24ch-hand.txt).

@@ -34,11 +34,15 @@ private:
     uint64_t state_;
 };
 
-// Ricker wavelet of peak frequency f (Hz) at time t (s) from its centre.
-double Ricker(double f, double t)
+// A causal wavelet of frequency f (Hz) at time t (s) after its arrival, peak about 0.85: nothing
+// before the arrival and a sharp onset, as a field record's first breaks are. (A zero-phase
+// wavelet rises well before its centre, and one started a period early shows nothing for a
+// third of a period after its arrival: the record's breaks then lag its arrival times.)
+double Wavelet(double f, double t)
 {
-    const double a = std::numbers::pi * std::numbers::pi * f * f * t * t;
-    return (1.0 - 2.0 * a) * std::exp(-a);
+    if (t < 0.0) return 0.0;
+    const double p = f * t;
+    return 5.6 * p * std::exp(-2.0 * p) * std::sin(2.0 * std::numbers::pi * p);
 }
 
 }  // namespace
@@ -51,6 +55,7 @@ SampleShot MakeSampleShot()
     constexpr double kV2 = 1800.0;          // m/s, the refractor
     constexpr double kDepth = 6.0;          // m
     constexpr double kRollVelocity = 180.0; // m/s
+    constexpr double kDirectQ = 20.0;       // quality factor of the loose top layer
     const double intercept = 2.0 * kDepth * std::sqrt(1.0 / (kV1 * kV1) - 1.0 / (kV2 * kV2));
     const double dt = SampleShot::kIntervalUs * 1e-6;
 
@@ -69,10 +74,13 @@ SampleShot MakeSampleShot()
                                                  SampleShot::kIntervalUs, SampleShot::kSamples);
         for (int k = 0; k < SampleShot::kSamples; ++k) {
             const double t = k * dt;
-            // Each wavelet starts at its arrival: the centre lies one period later.
-            double v = Ricker(80.0, t - direct - 1.0 / 80.0) / (1.0 + x / 5.0);
-            v += 0.6 * Ricker(60.0, t - head - 1.0 / 60.0) / (1.0 + x / 20.0);
-            v += 1.5 * Ricker(18.0, t - roll - 1.0 / 18.0) / (1.0 + x / 10.0);
+            // Near the source the direct wave dominates the ground roll, as in field shots; the
+            // top layer damps its high frequencies with distance, so that beyond the crossover
+            // the head wave leads and the direct wave no longer stands out.
+            const double damping = std::exp(-std::numbers::pi * 80.0 * x / (kDirectQ * kV1));
+            double v = 4.0 * Wavelet(80.0, t - direct) * damping / (1.0 + x / 5.0);
+            v += 0.6 * Wavelet(60.0, t - head) / (1.0 + x / 20.0);
+            v += 1.5 * Wavelet(18.0, t - roll) / (1.0 + x / 10.0);
             v += 0.01 * noise.Next();
             shot.rows[i][k] = static_cast<float>(v);
         }

@@ -1,9 +1,11 @@
 #pragma once
 // The synthetic shot record of data/sample-shot.sg2: 24 receivers 5 m apart from 0 m, the shot
-// 2.5 m before the first, 2000 samples at 0.25 ms. Each trace holds a direct wave (400 m/s), a
-// head wave from a refractor 6 m deep (1800 m/s) whose first arrival overtakes the direct
-// wave beyond about 15 m, slow ground roll (180 m/s), and noise from a fixed seed. Nothing
-// depends on the machine's random devices, so a regeneration gives the same bytes.
+// 2.5 m before the first, 2000 samples at 0.25 ms. Each trace holds a direct wave (400 m/s)
+// that dominates near the source and fades with distance, a head wave from a refractor 6 m
+// deep (1800 m/s) whose first arrival overtakes the direct wave beyond about 15 m, slow ground
+// roll (180 m/s), and noise from a fixed seed. Every wavelet starts at its arrival time, so the
+// automatic picker finds each trace's first arrival. Nothing depends on the machine's random
+// devices, so a regeneration gives the same bytes.
 //
 // Regenerate: cmake --build build --target make_sample_shot &&
 //             build/tests/tools/recorddump/make_sample_shot data/sample-shot.sg2
