@@ -518,5 +518,44 @@ TEST_F(ProgramRun, GuidedRefractionLineKeepsItsFirstArrivals)
     }
 }
 
+// A guided 2D surface-wave line by keys (24 receivers; 7 shots set on the count keypad): Enter
+// for the geometry, Enter for the CMP gathers and their curves. The line's result file holds the
+// curves the analysis wrote beside the gathers, some with points.
+TEST_F(ProgramRun, GuidedSurfaceWaveLineKeepsItsCurves)
+{
+    const std::string data = folder_.File("home/Data/");
+    // The start, the presets, the interval and 24 receivers; the shots' keypad from 025 to 007.
+    std::string script = "answer OK; answer OK; sleep 1500; answer OK; answer OK; answer OK; key return; sleep 1500; "
+                         "key right; key down; key down; key right; key up; key up; sleep 300; answer OK; key return; "
+                         "sleep 1000";
+    for (int shot = 1; shot <= 7; ++shot) {
+        script += "; key f3; answer OK; answer OK; waitfile " + data + "qkaa000" + std::to_string(shot) + ".sg2; sleep 500";
+    }
+    // The geometry as on a refraction line; then go on, the gathers' two dialogs and message, the
+    // waveforms, the two analysis dialogs, the curves' messages, the line's file.
+    script += "; answer OK; answer OK; answer OK; answer OK; key return; sleep 2000";
+    for (int answer = 0; answer < 12; ++answer) script += "; answer OK";
+    script += "; key return; waitfile " + data + "qkaa.pvs; sleep 1000; answer OK; close";
+    RunAcquisition("[General]\nLanguageRegister=1\nLanguage=1\nSimulator_Shots=periodic:2\nSimulator_TimeScale=0\n"
+                   "Simulator_Jitter=0\nQKWMenu=3\n",
+                   script);
+    ASSERT_EQ(TraveltimeFileSetOf(data + "qkaa.pvs"), TraveltimeTextSet::PhaseVelocityCurves) << Output();
+    const std::unique_ptr<CTraveltimeSet> line = ReadTraveltimeFile(data + "qkaa.pvs");
+    const std::unique_ptr<CTraveltimeSet> gathers = ReadTraveltimeFile(data + "qkaa_cmp/phase_velocity_curves.pvs");
+    ASSERT_GT(line->shotCount, 0) << Output();
+    ASSERT_EQ(line->shotCount, gathers->shotCount);
+    int withPoints = 0;
+    for (int c = 0; c < line->shotCount; ++c) {
+        EXPECT_EQ(line->sourcePosition[c], gathers->sourcePosition[c]) << c;
+        ASSERT_EQ(line->pickCount[c], gathers->pickCount[c]) << c;
+        withPoints += line->pickCount[c] > 0 ? 1 : 0;
+        for (int p = 0; p < line->pickCount[c]; ++p) {
+            EXPECT_EQ(line->X(c, p), gathers->X(c, p)) << c;
+            EXPECT_EQ(line->T(c, p), gathers->T(c, p)) << c;
+        }
+    }
+    EXPECT_GE(withPoints, 1) << Output();
+}
+
 }  // namespace
 }  // namespace velk
