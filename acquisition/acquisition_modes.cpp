@@ -155,6 +155,36 @@ void CGuidedMode::GeometryComplete()
 
 bool CGuidedMode::Proceed() { return stepState <= 0 || Confirm() != 0; }
 
+void CGuidedMode::RecordShots()
+{
+    if (Acquire() == 0) stepState = 2;
+    Repaint();
+}
+
+int CGuidedMode::NextShotOrGeometry(int flag)
+{
+    if (NextShotMessage(flag) == 0) stepState = 2;
+    return 1;
+}
+
+bool CGuidedMode::AnalysePhaseVelocity(float endFrequency, int next)
+{
+    ModeServices* s = Context().services;
+    if (!s || s->RunPhaseVelocityAnalysis(endFrequency) != 1) return false;
+    s->PickPhaseVelocity();
+    Repaint();
+    stepState = next;
+    return true;
+}
+
+bool CGuidedMode::SaveLineResult(TraveltimeTextSet set, const char* english, const char* japanese)
+{
+    const std::string path = Manager() ? Manager()->WriteLineResultFile(set) : std::string();
+    if (path.empty()) return false;
+    Say(FormatC(english, path.c_str()), FormatC(japanese, path.c_str()));
+    return true;
+}
+
 bool CGuidedMode::EnterGeometry()
 {
     if (InstrumentPresent()) Reset();
@@ -214,10 +244,7 @@ int CSurfaceWave1DMode::Step()
         break;
     }
     case 1:
-        if (!s || s->RunPhaseVelocityAnalysis(40.0f) != 1) return 0;
-        s->PickPhaseVelocity();
-        Repaint();
-        stepState = 2;
+        if (!AnalysePhaseVelocity(40.0f, 2)) return 0;
         break;
     case 2:
         if (s) s->ShowPhaseVelocityCurve("-MASW1D");
@@ -268,10 +295,7 @@ int CSurfaceWave2DMode::Step()
         Repaint();
         break;
     }
-    case 1:
-        if (Acquire() == 0) stepState = 2;
-        Repaint();
-        break;
+    case 1: RecordShots(); break;
     case 2:
         GeometryComplete();
         stepState = 3;
@@ -292,14 +316,12 @@ int CSurfaceWave2DMode::Step()
     case 4: {
         if (!s || s->PhaseVelocityCurves(40.0f) <= 0) return 0;
         s->ShowNextWaveformFile();
-        stepState = 5;
-        const std::string path = Manager() ? Manager()->WriteLineResultFile(TraveltimeTextSet::PhaseVelocityCurves) : std::string();
-        if (path.empty()) {
+        stepState = 5;  // the line file records the step the result belongs to
+        if (!SaveLineResult(TraveltimeTextSet::PhaseVelocityCurves, "Dispersion curves were saved into %s!",
+                            "分散曲線は %s に保存されました!")) {
             stepState = 4;
             return 0;
         }
-        Say(FormatC("Dispersion curves were saved into %s!", path.c_str()),
-            FormatC("分散曲線は %s に保存されました!", path.c_str()));
         break;
     }
     case 5:
@@ -314,8 +336,7 @@ int CSurfaceWave2DMode::Advance(int flag)
 {
     CAcquisitionDevice* d = Context().device;
     if (d) d->sourcePosition = (static_cast<float>(FileCount()) - 0.5f) * ShotInterval();
-    if (NextShotMessage(flag) == 0) stepState = 2;
-    return 1;
+    return NextShotOrGeometry(flag);
 }
 
 std::string CSurfaceWave2DMode::GetGuideText() const
@@ -402,20 +423,17 @@ int CRefractionMode::Step()
         Repaint();
         break;
     }
-    case 1:
-        if (Acquire() == 0) stepState = 2;
-        Repaint();
-        break;
+    case 1: RecordShots(); break;
     case 2:
         GeometryComplete();
         stepState = 3;
         break;
     case 3: {
         if (!s || s->GroupAutoPickFirstArrivals() != 1) return 0;
-        const std::string path = Manager() ? Manager()->WriteLineResultFile(TraveltimeTextSet::FirstArrivals) : std::string();
-        if (path.empty()) return 0;
-        Say(FormatC("Traveltime curves were saved into %s!", path.c_str()),
-            FormatC("走時曲線は %s に保存されました!", path.c_str()));
+        if (!SaveLineResult(TraveltimeTextSet::FirstArrivals, "Traveltime curves were saved into %s!",
+                            "走時曲線は %s に保存されました!")) {
+            return 0;
+        }
         stepState = 4;
         break;
     }
@@ -435,8 +453,7 @@ int CRefractionMode::Advance(int flag)
     if (d && count < targetCount && count < static_cast<int>(shotPositions.size())) {
         d->sourcePosition = shotPositions[static_cast<size_t>(count)];
     }
-    if (NextShotMessage(flag) == 0) stepState = 2;
-    return 1;
+    return NextShotOrGeometry(flag);
 }
 
 std::string CRefractionMode::GetGuideText() const { return SourceGuide(FileCount(), targetCount); }
@@ -477,17 +494,10 @@ int CMicrotremorArrayMode::Step()
         Repaint();
         Acquire();
         break;
-    case 1:
-        if (Acquire() == 0) stepState = 2;
-        Repaint();
-        break;
+    case 1: RecordShots(); break;
     case 2: {
         std::string title;
-        if (!s || s->Spac2DFileGroup(title) != 1) return 0;
-        if (s->RunPhaseVelocityAnalysis(20.0f) != 1) return 0;
-        s->PickPhaseVelocity();
-        Repaint();
-        stepState = 3;
+        if (!s || s->Spac2DFileGroup(title) != 1 || !AnalysePhaseVelocity(20.0f, 3)) return 0;
         break;
     }
     case 3:
@@ -569,10 +579,7 @@ int CGroundWaterMode::Step()
         value = receivers;
         break;
     }
-    case 1:
-        if (Acquire() == 0) stepState = 2;
-        Repaint();
-        break;
+    case 1: RecordShots(); break;
     case 2:
         if (s) {
             s->SetupGroundWaterTable();
@@ -607,10 +614,7 @@ int CActiveMaswWizard::Step()
         if (s->OpenSeg2Record() > 1) stepState = 1;
         break;
     case 1:
-        if (s->RunPhaseVelocityAnalysis(30.0f) != 1) return 0;
-        s->PickPhaseVelocity();
-        Repaint();
-        stepState = 2;
+        if (!AnalysePhaseVelocity(30.0f, 2)) return 0;
         break;
     case 2: s->ShowPhaseVelocityCurve("-QD7000MASW1D"); break;
     default: break;
@@ -638,10 +642,7 @@ int CPassiveMamWizard::Step()
         std::string title;
         if (s->Spac2DFileGroup(title) != 1) return 0;
         imageTitle = title;
-        if (s->RunPhaseVelocityAnalysis(15.0f) != 1) return 0;
-        s->PickPhaseVelocity();
-        Repaint();
-        stepState = 2;
+        if (!AnalysePhaseVelocity(15.0f, 2)) return 0;
         break;
     }
     case 2: s->ShowPhaseVelocityCurveNamed("-QD7000MASW1D", imageTitle); break;

@@ -42,6 +42,18 @@ protected:
     // The line's geometry and waveforms into the file group, the line document written and
     // "Source-receiver geometry is completed ..." told.
     void GeometryComplete();
+    // The recording state: the next record's message, or at the line's last record the line
+    // document written and state 2; then the screen repainted.
+    void RecordShots();
+    // After a record of the line: the next shot's position told, or at the last one the line
+    // document written and state 2 (its geometry). Returns 1, as Advance does.
+    int NextShotOrGeometry(int flag);
+    // The phase-velocity image up to `endFrequency` and its picking, then state `next`; false
+    // (the state as it was) when the analysis did not run.
+    bool AnalysePhaseVelocity(float endFrequency, int next);
+    // The line's result file ("qk<ID>.pvs") from `set`, and its path told through the message
+    // `english`/`japanese` (a "%s" for the path); false when nothing was written.
+    bool SaveLineResult(TraveltimeTextSet set, const char* english, const char* japanese);
 };
 
 class CSurfaceWave1DMode : public CGuidedMode {

@@ -20,11 +20,27 @@ std::string Lower(std::string_view text)
     return s;
 }
 
+// The name a line's copy was made from: what follows "qk<letters>_", else `name`.
+std::string_view WithoutLineName(std::string_view name)
+{
+    const size_t bar = name.find('_');
+    if (!name.starts_with("qk") || bar == std::string_view::npos || bar < 3) return name;
+    for (size_t i = 2; i < bar; ++i)
+        if (!std::isalpha(static_cast<unsigned char>(name[i]))) return name;
+    return name.substr(bar + 1);
+}
+
 }  // namespace
+
+std::string LineResultFileName(std::string_view lineId, std::string_view name)
+{
+    return "qk" + std::string(lineId) + "_" + std::string(name);
+}
 
 bool IsProgramResultFile(std::string_view name)
 {
-    if (std::find(std::begin(kNumberedLogNames), std::end(kNumberedLogNames), name) != std::end(kNumberedLogNames)) {
+    const std::string_view base = WithoutLineName(name);
+    if (std::find(std::begin(kNumberedLogNames), std::end(kNumberedLogNames), base) != std::end(kNumberedLogNames)) {
         return true;
     }
     const size_t dot = name.find_last_of('.');

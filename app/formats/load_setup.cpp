@@ -16,6 +16,7 @@
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/uihost.h"
+#include "survey/result_files.h"
 
 namespace velk {
 
@@ -78,6 +79,16 @@ LogSink& DiagnosticLog(Workspace& ws)
         sink->SetFolder(folder);  // in place: a reader may still hold it
     }
     return *ws.diagnostics;
+}
+
+LineResultLog::LineResultLog(Workspace& ws) : log_(DiagnosticLog(ws))
+{
+    if (ws.startup.acquisitionMode != 0 && ws.acquisitionManager) lineId_ = ws.acquisitionManager->LineId();
+}
+
+void LineResultLog::Rewrite(const std::string& name, std::string_view text)
+{
+    log_.Rewrite(lineId_.empty() ? name : LineResultFileName(lineId_, name), text);
 }
 
 void SetWorkingFolder(Workspace& ws, const std::string& folder)

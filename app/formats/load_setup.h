@@ -10,11 +10,11 @@
 #include <string>
 
 #include "base/trace_header.h"
+#include "formats/format_support.h"
 
 namespace velk {
 
 class LoadTarget;
-class LogSink;
 class UiHost;
 class Workspace;
 
@@ -25,6 +25,20 @@ std::string ResultFolder(const Workspace& ws);
 // The diagnostic log of the readers: ws.diagnostics, made on first use as the sink of the
 // result folder, which it follows.
 LogSink& DiagnosticLog(Workspace& ws);
+
+// Where an analysis writes what it found for the record or list on show under a fixed name
+// ("automatic.txt", "SPAC2DAll.txt"): the diagnostic log, and on the acquisition screen the
+// file carries the survey line's name ("qkaa_automatic.txt", LineResultFileName) so that the next
+// line in the same data folder keeps it.
+class LineResultLog final : public LogSink {
+public:
+    explicit LineResultLog(Workspace& ws);
+    void Rewrite(const std::string& name, std::string_view text) override;
+
+private:
+    LogSink& log_;
+    std::string lineId_;  // empty off the acquisition screen
+};
 
 // Moves the workspace's working folder, where results and diagnostic files go from now on (a
 // made or opened file list moves it to the list's folder, so each line's files stay with the

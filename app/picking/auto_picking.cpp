@@ -46,7 +46,7 @@ int RunAutoPicking(Workspace& ws, int logFlag)
     AddTimeOffset(p.pickTimes, p.layerCodes, count, ws.display.displayTimeOffset);
     ws.display.editMode = 1;
     ws.display.amplitudeFlag = 0;
-    if (logFlag == 1) DiagnosticLog(ws).Rewrite(kAutoPickLogName, log);
+    if (logFlag == 1) LineResultLog(ws).Rewrite(kAutoPickLogName, log);
     SaveAutoPickSettings(ws.profile(), ws.autoPick);
     return 1;
 }

@@ -357,9 +357,10 @@ int GroupAutoPickFirstArrivals(CommandContext& ctx, bool askBeforeReplacing)
     ViewProgressText progress(ctx.view);
     CParameterSet& p = store.Params();
     bool gatherCut = false;
+    LineResultLog log(ws);
     AutoPickFileList(ws.fileGroup, ws.traveltimeSet, ws.picksLeftOut, store.current.rows, store.current.headers,
                      ws.display.displayTimeOffset, p.pickTimes, p.layerCodes, ws.autoPick, progress, ws.profile(),
-                     DiagnosticLog(ws), askBeforeReplacing ? std::function<bool(float)>(pickShot) : nullptr,
+                     log, askBeforeReplacing ? std::function<bool(float)>(pickShot) : nullptr,
                      &gatherCut);
     RestoreUndo(ws);
     if (gatherCut) ctx.ui.Message(GatherTooLargeText(language, store.MaxTraces()), MsgButtons::Ok, MsgIcon::Warning);

@@ -253,12 +253,17 @@ std::string Trimmed(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// A tick label over a tick: the number centred on it. (The labels are printf fields made for a
-// fixed-pitch face; in a proportional one their padding would push them off their ticks.)
-void LabelOver(Canvas& c, int32_t x, int32_t y, const std::string& field)
+// A tick label over a tick: the number centred on it, its box added to `drawn`. (The labels are
+// printf fields made for a fixed-pitch face; in a proportional one their padding would push them
+// off their ticks.)
+void LabelOver(Canvas& c, int32_t x, int32_t y, const std::string& field, std::vector<LRect>& drawn)
 {
     const std::string text = Trimmed(field);
-    if (!text.empty()) c.TextOut({x - c.TextExtent(text).cx / 2, y}, text);
+    if (text.empty()) return;
+    const LSize size = c.TextExtent(text);
+    const int32_t left = x - size.cx / 2;
+    c.TextOut({left, y}, text);
+    drawn.push_back({left, y, left + size.cx, y - size.cy});
 }
 
 // A tick label beside the frame: the number right-aligned where its field starting at x ends.
@@ -552,7 +557,7 @@ int DrawAxesHorizontal(RecordPaint& paint, Workspace& ws, int xorg, int yorg, fl
                       Line(c, x, -yorg, x, -bottom);
                   },
                   [&](int32_t along, const std::string& text) {
-                      LabelOver(c, SaturatingAdd(xorg, along), 60 - yorg, text);
+                      LabelOver(c, SaturatingAdd(xorg, along), 60 - yorg, text, l.topTitles);
                   });
     l.frame = PlotFrame::Spanning({xorg, -yorg}, {frameRight, -bottom});
 
@@ -594,17 +599,17 @@ int DrawAxesVertical(RecordPaint& paint, Workspace& ws, int xorg, int yorg, floa
         if (image && k > 0 && k * static_cast<double>(dstep) >= frameSpan - 1e-6 * dstep) {
             // On the closing edge: its number, no tick.
             if (k * static_cast<double>(dstep) <= frameSpan + 1e-6 * dstep) {
-                LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin + k * static_cast<double>(dstep)));
+                LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin + k * static_cast<double>(dstep)), l.topTitles);
             }
             continue;
         }
         right = x;
         l.rightExtent = std::max(l.rightExtent, x);
-        if (k == 0 && image) LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin));
+        if (k == 0 && image) LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin), l.topTitles);
         if (k == 0 || (!image && k == count - 1)) {
             Line(c, x, -yorg, x, -bottom);
         } else {
-            LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin + k * static_cast<double>(dstep)));
+            LabelOver(c, x, 60 - yorg, DistanceLabel(ws, distanceOrigin + k * static_cast<double>(dstep)), l.topTitles);
             Line(c, x, -yorg + 10, x, -yorg);
             Line(c, x, -bottom, x, -bottom - 10);
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -22,6 +23,8 @@
 #include "platform/uihost.h"
 #include "platform/profile.h"
 #include "tools/test_support.h"
+#include "traveltime/traveltime_set.h"
+#include "traveltime/traveltime_text.h"
 
 namespace velk {
 namespace {
@@ -82,6 +85,19 @@ protected:
                              ScriptedRun(display_, profilePath_, folder_.File("home"), script,
                                          {{"VELKARINE_SHUTDOWN_COMMAND", "true"}}),
                              folder_.File("output.txt"));
+    }
+    // `script`'s run of the program in acquisition mode on `profile`; ends within 60 s with 0.
+    void RunAcquisition(const std::string& profile, const std::string& script)
+    {
+        WriteFileText(profilePath_, profile);
+        Child program;
+        ASSERT_TRUE(program.Start({VELK_PROGRAM, "DataAcquisitionONQKW"},
+                                  ScriptedRun(display_, profilePath_, folder_.File("home"), script,
+                                              {{"VELKARINE_SHUTDOWN_COMMAND", "true"}}),
+                                  folder_.File("output.txt")));
+        const std::optional<int> rc = program.Wait(60s);
+        ASSERT_TRUE(rc.has_value()) << Output();
+        EXPECT_EQ(*rc, 0) << Output();
     }
     // The program ends by itself within 30 s, with exit code 0, its settings written.
     void ExpectEnds(Child& program) const
@@ -440,6 +456,105 @@ TEST_F(ProgramRun, RecordBeforeTheSetUpOfAGuidedLine)
     EXPECT_EQ(out.find("Data acquisition has been completed"), std::string::npos) << out;
     EXPECT_NE(out.find("message \"Use default setting?"), std::string::npos) << out;
     EXPECT_EQ(SavedFirstRecord(), 25) << out;
+}
+
+// A traveltime file read as the program reads it (empty shots kept).
+std::unique_ptr<CTraveltimeSet> ReadTraveltimeFile(const std::string& path)
+{
+    auto set = std::make_unique<CTraveltimeSet>();
+    TraveltimeTextOptions options;
+    options.keepEmptyShots = true;
+    if (ParseTraveltimeText(*set, ReadFileText(path), options).end != TextReadEnd::Complete) set->shotCount = -1;
+    return set;
+}
+
+// A guided refraction line by keys on the simulator (Japanese: the English instrument
+// menu writes no line files): five shots (F3), then Enter for the geometry and Enter for the
+// group picking. The line's result file holds every shot with its first arrivals, the near ones
+// on the direct wave (400 m/s); the line reopened by "Open file list" brings them back, as
+// "Save first arrival data" then writes them.
+TEST_F(ProgramRun, GuidedRefractionLineKeepsItsFirstArrivals)
+{
+    const std::string profile = "[General]\nLanguageRegister=1\nLanguage=1\nSimulator_Shots=periodic:2\n"
+                                "Simulator_TimeScale=0\nSimulator_Jitter=0\nQKWMenu=4\n";
+    const std::string data = folder_.File("home/Data/");
+    // The start (menu, welcome), the presets, the interval, 24 receivers, the first receiver at
+    // 0 m, 5 shots and the two messages about them.
+    std::string script = "answer OK; answer OK; sleep 1500; answer OK; answer OK; answer OK; answer OK; answer OK; "
+                         "answer OK; answer OK; key return; sleep 1000";
+    for (int shot = 1; shot <= 5; ++shot) {
+        script += "; key f3; answer OK; answer OK; waitfile " + data + "qkaa000" + std::to_string(shot) + ".sg2; sleep 500";
+    }
+    // Enter: go on, "Set waveform data ?", the traces read, the geometry. Enter: go on, the
+    // line's file saved and said.
+    script += "; answer OK; answer OK; answer OK; answer OK; key return; sleep 2000; answer OK; answer OK; answer OK; "
+              "key return; waitfile " + data + "qkaa.pvs; sleep 1000; answer OK; close";
+    RunAcquisition(profile, script);
+    ASSERT_EQ(TraveltimeFileSetOf(data + "qkaa.pvs"), TraveltimeTextSet::FirstArrivals) << Output();
+    const std::unique_ptr<CTraveltimeSet> line = ReadTraveltimeFile(data + "qkaa.pvs");
+    ASSERT_EQ(line->shotCount, 5) << Output();
+    int near = 0;
+    for (int s = 0; s < 5; ++s) {
+        EXPECT_EQ(line->pickCount[s], 24) << s;
+        for (int p = 0; p < line->pickCount[s]; ++p) {
+            const double offset = std::fabs(line->X(s, p) - line->sourcePosition[s]);
+            if (offset > 10.0) continue;
+            ++near;
+            EXPECT_NEAR(line->T(s, p), offset / 0.4, 1.0) << s << " at " << line->X(s, p) << " m";
+        }
+    }
+    EXPECT_GE(near, 30);
+
+    // The next start records line ab; the list of line aa reopens it.
+    const std::string back = folder_.File("back.vs");
+    RunAcquisition(profile, "answer OK; answer OK; sleep 1500; answer " + data + "qkaa.xml; answer OK; command 28000; "
+                            "sleep 2000; answer " + back + "; answer OK; command 27003; sleep 1000; answer OK; close");
+    const std::unique_ptr<CTraveltimeSet> reopened = ReadTraveltimeFile(back);
+    ASSERT_EQ(reopened->shotCount, 5) << Output();
+    for (int s = 0; s < 5; ++s) {
+        EXPECT_EQ(reopened->sourcePosition[s], line->sourcePosition[s]) << s;
+        ASSERT_EQ(reopened->pickCount[s], line->pickCount[s]) << s;
+        for (int p = 0; p < line->pickCount[s]; ++p) EXPECT_NEAR(reopened->T(s, p), line->T(s, p), 1e-3) << s << " " << p;
+    }
+}
+
+// A guided 2D surface-wave line by keys (24 receivers; 7 shots set on the count keypad): Enter
+// for the geometry, Enter for the CMP gathers and their curves. The line's result file holds the
+// curves the analysis wrote beside the gathers, some with points.
+TEST_F(ProgramRun, GuidedSurfaceWaveLineKeepsItsCurves)
+{
+    const std::string data = folder_.File("home/Data/");
+    // The start, the presets, the interval and 24 receivers; the shots' keypad from 025 to 007.
+    std::string script = "answer OK; answer OK; sleep 1500; answer OK; answer OK; answer OK; key return; sleep 1500; "
+                         "key right; key down; key down; key right; key up; key up; sleep 300; answer OK; key return; "
+                         "sleep 1000";
+    for (int shot = 1; shot <= 7; ++shot) {
+        script += "; key f3; answer OK; answer OK; waitfile " + data + "qkaa000" + std::to_string(shot) + ".sg2; sleep 500";
+    }
+    // The geometry as on a refraction line; then go on, the gathers' two dialogs and message, the
+    // waveforms, the two analysis dialogs, the curves' messages, the line's file.
+    script += "; answer OK; answer OK; answer OK; answer OK; key return; sleep 2000";
+    for (int answer = 0; answer < 12; ++answer) script += "; answer OK";
+    script += "; key return; waitfile " + data + "qkaa.pvs; sleep 1000; answer OK; close";
+    RunAcquisition("[General]\nLanguageRegister=1\nLanguage=1\nSimulator_Shots=periodic:2\nSimulator_TimeScale=0\n"
+                   "Simulator_Jitter=0\nQKWMenu=3\n",
+                   script);
+    ASSERT_EQ(TraveltimeFileSetOf(data + "qkaa.pvs"), TraveltimeTextSet::PhaseVelocityCurves) << Output();
+    const std::unique_ptr<CTraveltimeSet> line = ReadTraveltimeFile(data + "qkaa.pvs");
+    const std::unique_ptr<CTraveltimeSet> gathers = ReadTraveltimeFile(data + "qkaa_cmp/phase_velocity_curves.pvs");
+    ASSERT_GT(line->shotCount, 0) << Output();
+    ASSERT_EQ(line->shotCount, gathers->shotCount);
+    int withPoints = 0;
+    for (int c = 0; c < line->shotCount; ++c) {
+        EXPECT_EQ(line->sourcePosition[c], gathers->sourcePosition[c]) << c;
+        ASSERT_EQ(line->pickCount[c], gathers->pickCount[c]) << c;
+        withPoints += line->pickCount[c] > 0 ? 1 : 0;
+        for (int p = 0; p < line->pickCount[c]; ++p) {
+            EXPECT_EQ(line->X(c, p), gathers->X(c, p)) << c;
+            EXPECT_EQ(line->T(c, p), gathers->T(c, p)) << c;
+        }
+    }
+    EXPECT_GE(withPoints, 1) << Output();
 }
 
 }  // namespace

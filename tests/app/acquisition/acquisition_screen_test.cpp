@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,7 +157,9 @@ TEST(AcquisitionScreen, LineBannerClearOfTheTextsOfItsRowAndInsideTheWindow)
     EXPECT_LT(moved->points[0].y, -10);
     EXPECT_EQ(window.FindText("Line ID=aa")->points[0].y, moved->points[0].y);
 
-    // Nor on an axis title above the frame (a wide record's, from the middle of the frame).
+    // Nor on a text the axes wrote above the frame: the titles (a wide record's, from the middle
+    // of the frame) and the tick labels, of a record and of an image (a phase-velocity image's
+    // velocities run along the top).
     WaveformStore& store = s.ws.store;
     store.Params().traceCount = 4;
     for (int i = 0; i < 4; ++i) {
@@ -164,22 +167,35 @@ TEST(AcquisitionScreen, LineBannerClearOfTheTextsOfItsRowAndInsideTheWindow)
         for (int j = 0; j < 256; ++j) store.current.rows[i][j] = static_cast<float>((i + j) % 7);
     }
     RecalcRecordExtents(s.ws, 0);
-    int clashes = 0;
-    for (const float hscale : {2.0f, 4.0f, 8.0f}) {
-        store.Params().hscale = hscale;
-        for (int right = 1500; right <= 4000; right += 100) {
-            RecordingCanvas c = s.Paint(right);
-            for (const LRect& t : s.ws.display.layout.topTitles) {
-                for (const char* text : {"Line ID=aa", "General data acquisition(0)"}) {
-                    const Op* b = c.FindText(text);
-                    ASSERT_NE(b, nullptr);
-                    const bool rowApart = t.bottom >= b->points[0].y || t.top <= b->points[0].y - b->font.height;
-                    clashes += !(rowApart || apart(span(b), {t.left, t.right}));
+    const std::vector<std::string> bannerTexts = {"Line ID=aa", "General data acquisition(0)"};
+    int clashes = 0, above = 0;
+    for (const int kind : {0, 1}) {
+        store.Params().recordKind = kind;
+        for (const float hscale : {1.0f, 2.0f, 4.0f, 8.0f}) {
+            store.Params().hscale = hscale;
+            for (int right = 1500; right <= 4000; right += 100) {
+                RecordingCanvas c = s.Paint(right);
+                const int frameTop = -s.ws.display.layout.yorg;
+                for (const Op* t : c.OpsOf(Kind::Text)) {
+                    if (t->text.empty() || t->points[0].y - t->font.height < frameTop || t->points[0].y > -10 - t->font.height / 2 ||
+                        std::find(bannerTexts.begin(), bannerTexts.end(), t->text) != bannerTexts.end()) {
+                        continue;  // not above the frame, on the top rows' texts, or the banner's own
+                    }
+                    ++above;
+                    for (const std::string& text : bannerTexts) {
+                        const Op* b = c.FindText(text);
+                        ASSERT_NE(b, nullptr);
+                        const bool rowApart = t->points[0].y - t->font.height >= b->points[0].y ||
+                                              t->points[0].y <= b->points[0].y - b->font.height;
+                        clashes += !(rowApart || apart(span(b), span(t)));
+                    }
                 }
             }
         }
     }
+    EXPECT_GT(above, 0);
     EXPECT_EQ(clashes, 0);
+    store.Params().recordKind = 0;
     store.Params().traceCount = 0;
 
     device.monitorRunning = 1;

@@ -142,7 +142,12 @@ TEST(FieldLines, RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles)
         for (int k = 0; k < 25; ++k) EXPECT_FLOAT_EQ(target.HeaderAt(k).delayUs, -40800.0f) << name << " " << k;
         kept[name] = testing::ReadFileBytes(f.File(name));
     }
-    for (const char* ext : {".xml", ".pvs"}) kept["qk" + first + ext] = testing::ReadFileBytes(f.File("qk" + first + ext));
+    // The line's results carry its name, beside its records.
+    for (const std::string& name : {"qk" + first + ".xml", "qk" + first + ".pvs", "qk" + first + "_automatic.txt"}) {
+        ASSERT_TRUE(std::filesystem::exists(f.File(name))) << name;
+        kept[name] = testing::ReadFileBytes(f.File(name));
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.File("automatic.txt")));
 
     // The picks of the five shots against the direct wave; none at the AUX trace's 24 m.
     const CTraveltimeSet& set = f.ws.traveltimeSet;
@@ -164,6 +169,7 @@ TEST(FieldLines, RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles)
 
     // The line's result file, read as the program reads it, holds the same first arrivals.
     const std::string result = f.File("qk" + first + ".pvs");
+    EXPECT_EQ(f.ui.messages.back(), "Traveltime curves were saved into " + result + "!");
     EXPECT_EQ(TraveltimeFileSetOf(result), TraveltimeTextSet::FirstArrivals);
     auto owned = std::make_unique<CTraveltimeSet>();
     CTraveltimeSet& read = *owned;
@@ -183,15 +189,25 @@ TEST(FieldLines, RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles)
     EXPECT_EQ(listed.entries[4].numberOfAuxiliary, 1);
 
     // Two more lines in a row (the profile's LineName is never brought back): their own IDs,
-    // no question about an earlier line's files, the first line's files as they were.
+    // no question about an earlier line's files, the first line's files as they were after a
+    // second refraction line (its spread 2 m further on) to its analysis.
     const std::string second = f.NewLine(7);
     f.Key(kKeyEnter);
     f.Shot();
     const std::string third = f.NewLine(4);
+    f.ws.acquisitionDevice.firstReceiverPosition = 2.0f;
+    f.Key(kKeyEnter);
+    for (int shot = 0; shot < 5; ++shot) f.Shot();
+    f.Key(kKeyEnter);
+    f.Key(kKeyEnter);
+    ASSERT_EQ(f.ws.acquisitionManager->Mode()->stepState, 4);
     std::cout << "[ figures  ] lines " << first << ", " << second << ", " << third << "\n";
     EXPECT_TRUE(first != second && second != third && third != first);
     EXPECT_TRUE(std::filesystem::exists(f.File("qk" + second + "0006.sg2")));
     for (const auto& [name, bytes] : kept) EXPECT_EQ(testing::ReadFileBytes(f.File(name)), bytes) << name;
+    const std::string automatic = "qk" + third + "_automatic.txt";
+    EXPECT_NE(testing::ReadFileBytes(f.File(automatic)), kept["qk" + first + "_automatic.txt"]);
+    EXPECT_NE(testing::ReadFileBytes(f.File("qk" + third + ".pvs")), kept["qk" + first + ".pvs"]);
     for (const std::string& m : f.ui.messages) EXPECT_EQ(m.find("already exist"), std::string::npos) << m;
 }
 
@@ -252,6 +268,26 @@ TEST(FieldLines, MicrotremorArrayStaysAndItsRecordsTellTheirPreTriggerAndScale)
     CommandContext ctx = f.Context();
     ASSERT_TRUE(OpenDocumentFile(ctx, other));
     EXPECT_EQ(f.ws.store.Params().hscale, officeScale);
+
+    // Three records make the line here; the SPAC of each line carries the line's name, and a
+    // second line leaves the first one's as it was.
+    const auto analyse = [&f] {
+        f.ws.acquisitionManager->Mode()->targetCount = 3;
+        f.Key(kKeyEnter);  // the line's records complete
+        f.Key(kKeyEnter);  // SPAC, the phase-velocity image and its picking
+        ASSERT_EQ(f.ws.acquisitionManager->Mode()->stepState, 3);
+    };
+    analyse();
+    const std::string spac = f.File("qk" + id + "_SPAC2DAll.txt");
+    const std::vector<uint8_t> kept = testing::ReadFileBytes(spac);
+    EXPECT_FALSE(kept.empty());
+    const std::string next = f.NewLine(5);
+    f.Key(kKeyEnter);
+    for (int shot = 0; shot < 3; ++shot) f.Shot();
+    analyse();
+    EXPECT_TRUE(std::filesystem::exists(f.File("qk" + next + "_SPAC2DAll.txt")));
+    EXPECT_EQ(testing::ReadFileBytes(spac), kept);
+    EXPECT_FALSE(std::filesystem::exists(f.File(kSpac2DAllLog)));
 }
 
 // "Show phase velocity curves (All curves)" in a guided mode hands the dispersion program the

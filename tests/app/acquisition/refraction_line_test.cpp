@@ -21,9 +21,9 @@
 namespace velk {
 namespace {
 
-// A refraction line recorded on the simulated seismograph, from the geometry to the hand-off,
-// with the analyses faked.
-TEST(AcquisitionLine, RefractionFromGeometryToTheRefractionProgram)
+// A refraction line recorded on the simulated seismograph, from its geometry to the set-up of
+// its list.
+TEST(AcquisitionLine, RefractionFromGeometryToItsList)
 {
     testing::TempFolder tmp;
     ScriptedUiHost ui;
@@ -110,22 +110,16 @@ TEST(AcquisitionLine, RefractionFromGeometryToTheRefractionProgram)
         EXPECT_EQ(e.receiverInterval, 1.0f);
     }
 
-    // The geometry, the picks saved as the line's traveltime file, the refraction program.
+    // The geometry into the group; the line's analysis and its result file go the program's own
+    // road (FieldLines.RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles, the GUI line by keys).
     ui.AnswerDialog("CStepConfirmDlg");
     ui.ExpectMessage("Source-receiver geometry is completed \n\n Analysis result was saved into " +
                      tmp.File("qkaa.xml") + "!");
-    ui.AnswerDialog("CStepConfirmDlg");
-    ui.ExpectMessage("Traveltime curves were saved into " + tmp.File("qkaa.pvs") + "!");
-    ui.AnswerDialog("CStepConfirmDlg");
     services.calls.clear();
-    for (int i = 0; i < 3; ++i) manager.StepMode();
-    EXPECT_EQ(mode.stepState, 4);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"SetUpGroupGeometry", "SetGroupWaveformData 0",
-                                                        "GroupAutoPickFirstArrivals",
-                                                        "SaveRostrelFile " + tmp.File("qkaa.pvs") + " first arrivals",
-                                                        "ShowTraveltimeInRostrel QKWREFRACTION"}));
-    ASSERT_EQ(ReadLineXml(line, group, slot, tmp.File("qkaa.xml"), 0), 5);
-    EXPECT_EQ(line.dataFile, "qkaa.pvs");
+    manager.StepMode();
+    ASSERT_TRUE(ui.VerifyAndClear());
+    EXPECT_EQ(mode.stepState, 3);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"SetUpGroupGeometry", "SetGroupWaveformData 0"}));
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "platform/recent_files.h"
 #include "survey/file_group.h"
 #include "survey/survey_line_xml.h"
+#include "surfacewave/picking_dialogs.h"
+#include "traveltime/traveltime_set.h"
+#include "traveltime/traveltime_text.h"
 #include "tools/test_support.h"
 
 namespace velk {
@@ -39,6 +42,8 @@ protected:
     }
     bool DoRunDialog(DialogRequest& r) override
     {
+        // A reopened line starts its analysis again rather than hand its curves on.
+        if (r.DialogClass() == CShowAnalysisResultDlg::kClass) return false;
         if (r.DialogClass() == "CShotCountDlg" && !counts.empty()) {
             const int n = counts.front();
             counts.pop_front();
@@ -74,7 +79,7 @@ std::vector<std::string> ListedNames(const std::string& path)
     return names;
 }
 
-// Two 2D surface-wave lines of 6 receivers and 7 shots in a row on the simulated seismograph,
+// Two 2D surface-wave lines of 12 receivers and 7 shots in a row on the simulated seismograph,
 // each through the program's own analyses to its dispersion curves; the second line comes from
 // the "QKW menu" command. Each line keeps its own records, list, result and CMP gathers.
 TEST(AcquisitionLine, SurfaceWave2DLinesEachToTheirOwnDispersionCurves)
@@ -115,9 +120,9 @@ TEST(AcquisitionLine, SurfaceWave2DLinesEachToTheirOwnDispersionCurves)
             if (id == "ab") OnAcquisitionMenu(ws, ui);  // the next line, of the same survey type
             ASSERT_EQ(manager.LineId(), id);
             CAcquisitionMode& mode = *manager.Mode();
-            ui.counts = {6, 7};
+            ui.counts = {12, 7};
             manager.StepMode();  // the presets, the interval and the counts
-            ws.acquisitionDevice.parm.disp_ch = 2;  // 6 channels
+            ws.acquisitionDevice.parm.disp_ch = 3;  // 12 channels
             ASSERT_EQ(mode.stepState, 1);
             EXPECT_EQ(mode.targetCount, 7);
             const int firstId = ws.acquisitionDevice.NextID;
@@ -178,6 +183,45 @@ TEST(AcquisitionLine, SurfaceWave2DLinesEachToTheirOwnDispersionCurves)
             ASSERT_TRUE(after.count(name)) << name;
             EXPECT_EQ(after.at(name), bytes) << name;
         }
+        EXPECT_TRUE(firstLine.count("qkaa_cmp/phase_velocity_curves.pvs"));
+        EXPECT_FALSE(firstLine.count("phase_velocity_curves.pvs"));
+
+        // The second line's result, read as the program reads it, holds its curves; reopened
+        // from its line file they come back into the curves, the first arrivals untouched.
+        const std::string pvs = manager.LineFilePath(".pvs");
+        EXPECT_EQ(TraveltimeFileSetOf(pvs), TraveltimeTextSet::PhaseVelocityCurves);
+        const auto read = std::make_unique<CTraveltimeSet>();
+        CTraveltimeSet& result = *read;
+        TraveltimeTextOptions options;
+        options.keepEmptyShots = true;
+        ASSERT_EQ(ParseTraveltimeText(result, testing::ReadFileText(pvs), options).end, TextReadEnd::Complete);
+        // The curves with points, by position (the set's reader passes over a curve of none).
+        using Curves = std::map<float, std::vector<std::pair<float, float>>>;
+        const auto curvesOf = [](const CTraveltimeSet& set) {
+            Curves curves;
+            for (int c = 0; c < set.shotCount; ++c)
+                for (int p = 0; p < set.pickCount[c]; ++p) curves[set.sourcePosition[c]].push_back({set.X(c, p), set.T(c, p)});
+            return curves;
+        };
+        const Curves written = curvesOf(result);
+        EXPECT_GE(written.size(), 2u);
+        EXPECT_EQ(curvesOf(ws.curveSet), written);
+        SurveyLine line;
+        CFileGroup listed;
+        MamGeometrySlot slot;
+        ASSERT_EQ(ReadLineXml(line, listed, slot, manager.LineFilePath(".xml"), 0), 7);
+        ws.curveSet.Reset();
+        const int arrivals = ws.traveltimeSet.shotCount;
+        LineRecord record;
+        record.surveyType = line.qkwMenu;
+        record.lineId = line.lineId;
+        record.procedureStep = line.procedureStep;
+        record.names = {line.hasDataFile, line.dataFile, line.hasResultFile, line.resultFile, line.hasPlottingFile,
+                        line.plottingFile};
+        record.fileCount = 7;
+        EXPECT_EQ(manager.SelectMode(record), 3);
+        EXPECT_EQ(curvesOf(ws.curveSet), written);
+        EXPECT_EQ(ws.traveltimeSet.shotCount, arrivals);
         ws.ReleaseSharedBlocks();
     }
     unsetenv("VELKARINE_HOME");
