@@ -415,7 +415,7 @@ std::optional<int32_t> SeparationHundredths(double metres)
 std::string CoherenceImageRefusal(int language)
 {
     return Msg(language, " The file holds a coherence image, not waveforms: open it with \"Open SEG2 file\".",
-               " このファイルは波形ではなくコヒーレンス画像です: \"Open SEG2 file\" で開いてください。");
+               " このファイルは波形ではなくコヒーレンス画像です: \"SEG2ファイルを開く\" で開いてください。");
 }
 
 // =============================================================================================

@@ -778,6 +778,24 @@ TEST(CoherenceImageRoads, EverySaveRoadAgainstEveryOpenRoad)
             EXPECT_EQ(run.ws.store.TraceCount(), 0);
         }
     }
+
+    // File > Open cannot append the image to a shot on show: the shot stays.
+    ImageProgram run;
+    Shot shot;
+    shot.receivers = {0.0f, 5.0f};
+    const std::string shotPath = run.folder.File("shot.sg2");
+    ASSERT_TRUE(shot.Write(shotPath));
+    run.ui.SetStrict(false);
+    CommandContext ctx = run.Context();
+    ASSERT_TRUE(OpenDocumentFile(ctx, shotPath));
+    run.ui.SetStrict(true);
+    run.ui.AnswerFileOpen(saved[1]);
+    run.ui.AnswerDialog("COpenDataFileDlg", {{"File", "Append to present data"}});
+    run.ui.ExpectMessage("The file holds a coherence image: it cannot be added to the traces shown.\n\n The data was not changed.");
+    EXPECT_EQ(run.Command(cmd::kFileOpen), 0);
+    EXPECT_EQ(run.ws.store.TraceCount(), 2);
+    EXPECT_EQ(run.ws.store.DispersionFlag(), 0);
+    EXPECT_EQ(run.doc.Path(), shotPath);
 }
 
 }  // namespace
