@@ -407,9 +407,10 @@ std::optional<int32_t> SeparationHundredths(double metres)
     const std::optional<int32_t> nearest = MetresToHundredths(metres);
     if (!nearest) return std::nullopt;
     if (WholeHundredths(metres, *nearest)) return nearest;
-    // Otherwise a float separation, cut as the image cut it (its binary value x 100, toward
-    // zero; within range, as the nearest is).
-    return static_cast<int32_t>(std::trunc(static_cast<double>(static_cast<float>(metres)) * 100.0));
+    // Otherwise a float separation, cut as the image cut it (its binary value x 100, toward zero).
+    const double cut = std::trunc(static_cast<double>(static_cast<float>(metres)) * 100.0);
+    if (!(std::fabs(cut) <= static_cast<double>(std::numeric_limits<int32_t>::max()))) return std::nullopt;
+    return static_cast<int32_t>(cut);
 }
 
 std::string CoherenceImageRefusal(int language)

@@ -49,8 +49,9 @@ inline constexpr int kSeg2MaxWriteTraces = 16383;
 // after the "Only 0 traces has been read !" message), or -1 when the file was refused, after a
 // message; the target's contents are then meaningless.
 //
-// A file that holds a coherence image (see Seg2Image) fills `image` when one is given and is
-// refused with a message otherwise: its rows are not waveforms.
+// A file that holds a coherence image (see Seg2Image) fills `image` when one is given, its rows'
+// receiver words by SeparationHundredths, and is refused with a message otherwise (also with a
+// skip above 1): its rows are not waveforms.
 struct Seg2Image;
 int ReadSeg2(ByteSource& file, LoadTarget& target, int skip, FormatContext& ctx, Seg2Image* image = nullptr);
 
