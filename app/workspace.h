@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/acquisition_device.h"
 #include "acquisition/acquisition_manager.h"
@@ -212,6 +213,9 @@ public:
 
     CContourSettings contour;
     int coherenceDimension = 1;  // the SPAC (1 or 2 dimensions) that made the last coherence image
+    // The exact separation of each row of that image in metres (its headers hold hundredths):
+    // what the SEG-2 saves write. Empty when the hundredths are all it knows.
+    std::vector<float> coherenceSeparations;
     ContourPalette palette;      // plot mode and line flag: display.plotMode, display.plotSubFlag
     VelocityModelView modelView; // the velocity model display (display mode 1)
     VelocityModel velocityModel; // the modelling grids; SetContourSource sets modelView.grid

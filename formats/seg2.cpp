@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -353,7 +354,70 @@ std::span<const uint8_t> WholeFile(ByteSource& file)
     return file.Peek(static_cast<size_t>(file.Size()));
 }
 
+// The SPAC dimension of a file marked as a coherence image (its first trace's strings say so).
+std::optional<int> ImageMark(std::span<const uint8_t> bytes, const std::vector<TraceBlock>& traces)
+{
+    if (traces.empty()) return std::nullopt;
+    return TraceStrings(bytes, traces[0]).IntAfter(kSeg2ImageKey);
+}
+
+// A display scale of an image's strings: above 0 and finite as a float, else 0 (not known).
+float ImageScale(const TextWindow& w, const char* key)
+{
+    const std::optional<double> v = w.DoubleAfter(key);
+    return v && *v > 0.0 && *v <= FLT_MAX ? static_cast<float>(*v) : 0.0f;
+}
+
+// Whether a text's value is a whole number of hundredths as "%f" writes them: within the
+// double's own error, far below the error of any float's nine digits (0.289999992).
+bool WholeHundredths(double metres, int32_t nearest)
+{
+    const double hundredths = metres * 100.0;
+    return std::fabs(hundredths - nearest) <= 1e-9 * std::max(1.0, std::fabs(hundredths));
+}
+
+// RECEIVER_LOCATION of an image's row: its separation with the nine digits that read back as
+// the same float, when that text reads back as the row's hundredths too (SeparationHundredths);
+// else (and for a whole number of hundredths) the hundredths, as on every other trace: every
+// file reads back as the image it was.
+std::string ImageRowLocation(const CTraceHeader& h, const Seg2Image& image, int row)
+{
+    if (row >= 0 && static_cast<size_t>(row) < image.separations.size()) {
+        const float metres = image.separations[static_cast<size_t>(row)];
+        char text[48];
+        const std::to_chars_result r =
+            std::to_chars(text, text + sizeof text, metres, std::chars_format::general, 9);
+        if (r.ec == std::errc() && std::isfinite(metres)) {
+            const std::string digits(text, r.ptr);
+            double back = 0.0;
+            const std::from_chars_result parsed = std::from_chars(digits.data(), digits.data() + digits.size(), back);
+            const std::optional<int32_t> nearest = MetresToHundredths(back);
+            if (parsed.ec == std::errc() && nearest && !WholeHundredths(back, *nearest) &&
+                SeparationHundredths(back) == h.receiverHundredths)
+                return "RECEIVER_LOCATION " + digits;
+        }
+    }
+    return FormatC("RECEIVER_LOCATION %f", h.receiverHundredths * 0.01);
+}
+
 }  // namespace
+
+std::optional<int32_t> SeparationHundredths(double metres)
+{
+    const std::optional<int32_t> nearest = MetresToHundredths(metres);
+    if (!nearest) return std::nullopt;
+    if (WholeHundredths(metres, *nearest)) return nearest;
+    // Otherwise a float separation, cut as the image cut it (its binary value x 100, toward zero).
+    const double cut = std::trunc(static_cast<double>(static_cast<float>(metres)) * 100.0);
+    if (!(std::fabs(cut) <= static_cast<double>(std::numeric_limits<int32_t>::max()))) return std::nullopt;
+    return static_cast<int32_t>(cut);
+}
+
+std::string CoherenceImageRefusal(int language)
+{
+    return Msg(language, " The file holds a coherence image, not waveforms: open it with \"Open SEG2 file\".",
+               " このファイルは波形ではなくコヒーレンス画像です: \"SEG2ファイルを開く\" で開いてください。");
+}
 
 // =============================================================================================
 // Reading
@@ -375,20 +439,21 @@ int ReadSeg2(ByteSource& file, LoadTarget& target, int skip, FormatContext& ctx,
     for (uint32_t j = 0; j < toRead; ++j)
         if (!CheckTrace(bytes, j, DataMode::ByCode, ctx, traces[j])) return -1;
 
-    if (toRead > 0) {
-        const TextWindow first = TraceStrings(bytes, traces[0]);
-        if (const std::optional<int> dimension = first.IntAfter(kSeg2ImageKey)) {
-            if (!image || skip != 1) {
-                Refuse(ctx, Msg(lang, " The file holds a coherence image, not waveforms: open it with \"Open SEG2 file\".",
-                                " このファイルは波形ではなくコヒーレンス画像です: \"Open SEG2 file\" で開いてください。"));
-                return -1;
-            }
-            image->present = true;
-            image->dimension = *dimension == 2 ? 2 : 1;
-            image->frequencyStep = IntervalSeconds(first).value_or(0.0) * 1000.0;
-            image->shown = std::max(0, first.IntAfter(kSeg2ImageShownKey).value_or(0));
+    if (const std::optional<int> dimension = ImageMark(bytes, traces)) {
+        if (!image || skip != 1) {
+            Refuse(ctx, CoherenceImageRefusal(lang));
+            return -1;
         }
+        const TextWindow first = TraceStrings(bytes, traces[0]);
+        *image = Seg2Image{};
+        image->present = true;
+        image->dimension = *dimension == 2 ? 2 : 1;
+        image->frequencyStep = IntervalSeconds(first).value_or(0.0) * 1000.0;
+        image->shown = std::max(0, first.IntAfter(kSeg2ImageShownKey).value_or(0));
+        image->frequencyScale = ImageScale(first, kSeg2ImageFrequencyScaleKey);
+        image->separationScale = ImageScale(first, kSeg2ImageSeparationScaleKey);
     }
+    const bool isImage = image && image->present;
     if (n > toRead) Tell(ctx, TracesMessage(lang, kTotalTracesReadMsg, static_cast<int>(toRead)));
     if (toRead == 0) return 0;
 
@@ -417,6 +482,13 @@ int ReadSeg2(ByteSource& file, LoadTarget& target, int skip, FormatContext& ctx,
         h.delayUs = keys.delayUs;
         h.intervalUs = keys.intervalUs;
         h.samples = stored[j];
+        if (isImage) {
+            // A row's separation as written, and the hundredths the image held for it.
+            const std::optional<double> metres = TraceStrings(bytes, t).DoubleAfter("RECEIVER_LOCATION");
+            const std::optional<int32_t> hundredths = metres ? SeparationHundredths(*metres) : std::nullopt;
+            if (hundredths) h.receiverHundredths = *hundredths;
+            image->separations.push_back(hundredths ? static_cast<float>(*metres) : h.receiverHundredths * 0.01f);
+        }
         if (h.receiverHundredths != 0) allReceiversZero = false;
 
         std::span<float> row = target.Row(k);
@@ -568,6 +640,10 @@ int ReadSeg2FloatData(ByteSource& file, LoadTarget& target, FormatContext& ctx, 
     std::vector<TraceBlock> traces(toRead);
     for (uint32_t j = 0; j < toRead; ++j)
         if (!CheckTrace(bytes, j, DataMode::Int32, ctx, traces[j])) return -1;
+    if (ImageMark(bytes, traces)) {
+        Refuse(ctx, CoherenceImageRefusal(lang));
+        return -1;
+    }
     if (n > toRead) Tell(ctx, TracesMessage(lang, kTotalTracesReadMsg, static_cast<int>(toRead)));
     if (toRead == 0) return 0;
     bool truncated = false;
@@ -633,6 +709,11 @@ int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, S
             ctx.log.Rewrite(kSeg2Log, log);
             return -1;
         }
+    }
+    if (ImageMark(bytes, traces)) {
+        ctx.log.Rewrite(kSeg2Log, log);
+        Refuse(ctx, CoherenceImageRefusal(lang));
+        return -1;
     }
     if (n > maxTraces) Tell(ctx, TracesMessage(lang, kTracesMaxPacked20Msg, static_cast<int>(maxTraces)));
     if (target.Start() > 0 && static_cast<uint64_t>(n) + target.Start() > maxTraces)
@@ -737,7 +818,7 @@ std::vector<uint8_t> StringList(const std::vector<std::string>& strings)
 }  // namespace
 
 std::vector<std::string> Seg2TraceStrings(const CTraceHeader& h, const CTraceHeaderEx* record,
-                                          const Seg2RecordFacts* facts, const Seg2Image* image)
+                                          const Seg2RecordFacts* facts, const Seg2Image* image, int row)
 {
     // Two digits per field, whatever a bad calendar value holds, so the strings keep their length.
     auto two = [](int v) { return std::clamp(v, 0, 99); };
@@ -760,7 +841,7 @@ std::vector<std::string> Seg2TraceStrings(const CTraceHeader& h, const CTraceHea
         "OBSERVER ZAV_CORPORATION",
         "PROCESSING_DATE 01/01/2001",
         "PROCESSING_TIME 00:00:00",
-        FormatC("RECEIVER_LOCATION %f", h.receiverHundredths * 0.01),
+        image ? ImageRowLocation(h, *image, row) : FormatC("RECEIVER_LOCATION %f", h.receiverHundredths * 0.01),
         // An image's step exactly: its header word is cut to whole thousandths of a hertz.
         image ? FormatC("SAMPLE_INTERVAL %.14f", image->frequencyStep * 0.001)
               : FormatC("SAMPLE_INTERVAL %.8f", static_cast<double>(h.intervalUs) * 0.001 * 0.001),
@@ -784,6 +865,10 @@ std::vector<std::string> Seg2TraceStrings(const CTraceHeader& h, const CTraceHea
     if (image) {
         s.push_back(FormatC("%s %d", kSeg2ImageKey, image->dimension));
         s.push_back(FormatC("%s %d", kSeg2ImageShownKey, image->shown));
+        if (image->frequencyScale > 0.0f && std::isfinite(image->frequencyScale))
+            s.push_back(FormatC("%s %.9g", kSeg2ImageFrequencyScaleKey, static_cast<double>(image->frequencyScale)));
+        if (image->separationScale > 0.0f && std::isfinite(image->separationScale))
+            s.push_back(FormatC("%s %.9g", kSeg2ImageSeparationScaleKey, static_cast<double>(image->separationScale)));
     }
     s.push_back("NOTE");
     return s;
@@ -798,6 +883,7 @@ WriteStatus WriteSeg2(ByteSink& sink, const Matrix2D<float>& rows, std::span<con
         return WriteStatus::Failed(FormatC("SEG-2 holds at most %d traces; the record has %d", kSeg2MaxWriteTraces, count));
     if (formatCode != 2 && formatCode != 4)
         return WriteStatus::Failed(FormatC("the SEG-2 writer has no data format code %d", formatCode));
+    if (image && formatCode != 4) return WriteStatus::Failed("a coherence image is written as float samples only");
     if (headers.size() < static_cast<size_t>(count)) return WriteStatus::Failed("fewer headers than traces");
     if (!records.empty() && records.size() < static_cast<size_t>(count))
         return WriteStatus::Failed("fewer extended headers than traces");
@@ -812,7 +898,8 @@ WriteStatus WriteSeg2(ByteSink& sink, const Matrix2D<float>& rows, std::span<con
     std::vector<uint64_t> pointer(n);
     uint64_t at = 32 + 4 * n + kFileStringBlock;
     for (size_t i = 0; i < n; ++i) {
-        lists[i] = StringList(Seg2TraceStrings(headers[i], records.empty() ? nullptr : &records[i], facts, image));
+        lists[i] = StringList(
+            Seg2TraceStrings(headers[i], records.empty() ? nullptr : &records[i], facts, image, static_cast<int>(i)));
         // A list too long for the usual block grows the block to the next multiple of 4.
         const uint64_t needed = (32 + lists[i].size() + 3) / 4 * 4;
         if (needed > 65532) return WriteStatus::Failed("a trace's strings do not fit a SEG-2 block");

@@ -16,6 +16,7 @@
 // data block. Codes 2 (int32 scaled by the peak) and 4 (float32).
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ inline constexpr int kSeg2MaxWriteTraces = 16383;
 // after the "Only 0 traces has been read !" message), or -1 when the file was refused, after a
 // message; the target's contents are then meaningless.
 //
-// A file that holds a coherence image (see Seg2Image) fills `image` when one is given and is
-// refused with a message otherwise: its rows are not waveforms.
+// A file that holds a coherence image (see Seg2Image) fills `image` when one is given, its rows'
+// receiver words by SeparationHundredths, and is refused with a message otherwise (also with a
+// skip above 1): its rows are not waveforms.
 struct Seg2Image;
 int ReadSeg2(ByteSource& file, LoadTarget& target, int skip, FormatContext& ctx, Seg2Image* image = nullptr);
 
@@ -77,7 +79,8 @@ struct Seg2OpenResult;
 // The readers behind OpenSeg2FloatDialog and OpenSeg2Packed20Dialog, over a byte source, with
 // the checks and limits of ReadSeg2. They fill the target from k = 0 and the result's
 // samples, intervalMs (and, for the 20-bit road, the position and component arrays); the
-// caller sets start, path and outcome. Return the traces read, or -1 for a refused file.
+// caller sets start, path and outcome. Return the traces read, or -1 for a refused file. Both
+// refuse a coherence image (CoherenceImageRefusal): they would take its coherences for samples.
 int ReadSeg2FloatData(ByteSource& file, LoadTarget& target, FormatContext& ctx, Seg2OpenResult& out);
 int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, Seg2OpenResult& out);
 
@@ -97,22 +100,42 @@ struct Seg2RecordFacts {
 };
 
 // A coherence image saved as SEG-2: rows of separations, samples of frequency bins. Its traces
-// carry the strings "VELK_COHERENCE_IMAGE <dimension>" and "VELK_COHERENCE_SHOWN <bins shown>"
-// (other readers ignore them) and the exact step as SAMPLE_INTERVAL in the unit of the headers'
-// interval word (Hz x 0.001).
+// carry the strings "VELK_COHERENCE_IMAGE <dimension>", "VELK_COHERENCE_SHOWN <bins shown>" and
+// the scales it was drawn at, "VELK_COHERENCE_FREQUENCY_SCALE <s>" and
+// "VELK_COHERENCE_SEPARATION_SCALE <s>" (other readers ignore them), and the exact step as
+// SAMPLE_INTERVAL in the unit of the headers' interval word (Hz x 0.001).
 inline constexpr const char* kSeg2ImageKey = "VELK_COHERENCE_IMAGE";
 inline constexpr const char* kSeg2ImageShownKey = "VELK_COHERENCE_SHOWN";
+inline constexpr const char* kSeg2ImageFrequencyScaleKey = "VELK_COHERENCE_FREQUENCY_SCALE";
+inline constexpr const char* kSeg2ImageSeparationScaleKey = "VELK_COHERENCE_SEPARATION_SCALE";
 struct Seg2Image {
     bool present = false;        // set by the reader when the file holds an image
     int dimension = 1;           // 1 or 2: the SPAC that made it
     double frequencyStep = 0.0;  // Hz per sample
     int shown = 0;               // bins up to the Nyquist frequency (0: all)
+    // The display scales along the frequency axis and across the separations (the record's
+    // hscale and plotscale), so that the image is drawn again as it was; 0: not known.
+    float frequencyScale = 0.0f;
+    float separationScale = 0.0f;
+    // The separation of each row in metres, as exact as the image knows it (its headers hold it
+    // in hundredths): written as RECEIVER_LOCATION with every digit the float needs. Empty, or
+    // a row beyond it: the header's hundredths. The reader fills it for every row.
+    std::vector<float> separations;
 };
+
+// The hundredths a row of a coherence image holds for a separation of `metres`: a separation
+// that is a whole number of hundredths (as every separation of a one-dimensional SPAC, and every
+// one written from hundredths) stays that number; any other is cut to hundredths, as the image
+// was when it was made. Nothing for a value out of range.
+std::optional<int32_t> SeparationHundredths(double metres);
+
+// The message with which the SEG-2 roads that cannot take a coherence image refuse it.
+std::string CoherenceImageRefusal(int language);
 
 // Writes traces 0..count-1 (rows.Row(i), headers[i], headers[i].samples samples, clamped to the
 // row) at the sink's position. formatCode 4: float32 as stored; 2: int32 = the nearest integer
 // to sample / scale x 1925431424 clamped to int32 (scale <= 0: zeros), the clamps counted in the
-// status. `records` (empty, or at least count entries) adds LATITUDE/LONGITUDE strings above
+// status; an image is written with code 4 only (its coherences would not read back as integers). `records` (empty, or at least count entries) adds LATITUDE/LONGITUDE strings above
 // -1000. Refuses count < 0, count > kSeg2MaxWriteTraces, other codes, rows or headers too
 // short. A failed sink fails the status.
 // `image` (not null) writes the record as that coherence image.
@@ -132,8 +155,10 @@ WriteStatus WriteSeg2AsFloat(ByteSink& sink, const Matrix2D<float>& rows, std::s
                              int count, int formatCode, float scale);
 
 // The strings of one trace as the writer makes them (for tests and the conformance tools).
+// `row`: the trace's index, whose separation an image writes.
 std::vector<std::string> Seg2TraceStrings(const CTraceHeader& header, const CTraceHeaderEx* record,
-                                          const Seg2RecordFacts* facts = nullptr, const Seg2Image* image = nullptr);
+                                          const Seg2RecordFacts* facts = nullptr, const Seg2Image* image = nullptr,
+                                          int row = -1);
 
 // ---------------------------------------------------------------------------------------------
 // The holder of the SEG-2 menu commands' dialogs (never shown itself).

@@ -157,10 +157,11 @@ bool CVelkarineDoc::LoadRecord(Workspace& ws, const std::string& path, UiHost& u
             return fail();
         }
 
+        if (ctx.coherenceImage) recordKind = kRecordCoherence;
         if (recordKind >= 0) store.Params().recordKind = recordKind;
         // Named only now: a window painted behind a failure's message shows the record kept.
         currentFileName = FileNameOf(path);
-        Commit(ws, ui, target, count, append);
+        Commit(ws, ui, target, count, append, ctx.coherenceImage);
         if (ctx.afterCommit) ctx.afterCommit();
     } catch (const std::bad_alloc&) {
         ui.Message(NotEnoughMemoryMessage(language), MsgButtons::Ok, MsgIcon::Error);
@@ -180,7 +181,7 @@ bool CVelkarineDoc::LoadRecord(Workspace& ws, const std::string& path, UiHost& u
     return true;
 }
 
-void CVelkarineDoc::Commit(Workspace& ws, UiHost& ui, const LoadTarget& target, int count, bool append)
+void CVelkarineDoc::Commit(Workspace& ws, UiHost& ui, const LoadTarget& target, int count, bool append, bool image)
 {
     WaveformStore& store = ws.store;
     const int start = target.Start();
@@ -201,6 +202,7 @@ void CVelkarineDoc::Commit(Workspace& ws, UiHost& ui, const LoadTarget& target, 
     LoadSetupInfo info;
     info.fileName = currentFileName;
     info.moveStationRecords = StationRecordMover(ws);
+    info.coherenceImage = image;
     if (append) {
         AppendLoadedTraces(ws, ui, count, records, info);
     } else {

@@ -38,6 +38,9 @@ struct LoadContext {
     // Run once the record is the store's (a reader whose load changes more than the store,
     // such as the project file's group, sets it).
     std::function<void()> afterCommit{};
+    // Set by a reader that found a coherence image, not waveforms: the set-up then takes none of
+    // the steps of a shot (its questions, its summary, its scales), and the record is an image.
+    bool coherenceImage = false;
 };
 
 // Returns the number of traces read (at most target.Capacity()), or 0 or less for failure
@@ -126,7 +129,7 @@ public:
     int& strongMotionFlag;
 
 private:
-    void Commit(Workspace& ws, UiHost& ui, const LoadTarget& target, int count, bool append);
+    void Commit(Workspace& ws, UiHost& ui, const LoadTarget& target, int count, bool append, bool image);
 
     FormatRegistry formats_;
     std::string path_;

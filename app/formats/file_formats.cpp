@@ -3,6 +3,8 @@
 // under its file-type code; a code left empty gives the document's "cannot be read" or "cannot
 // be saved" message.
 
+#include <memory>
+
 #include "app/formats/document.h"
 #include "app/formats/eight_header_commands.h"
 #include "app/formats/file_road_steps.h"
@@ -19,11 +21,22 @@ namespace velk {
 
 namespace {
 
-// SEG-2 (code 0): every path that no other rule claims.
+// SEG-2 (code 0): every path that no other rule claims. A coherence image the program saved
+// opens as that image, as on "Open SEG2 file"; it cannot join the traces shown.
 int ReadSeg2Record(ByteSource& file, LoadTarget& target, LoadContext& ctx)
 {
     FormatContext fc{ctx.ui, ctx.language, DiagnosticLog(ctx.ws)};
-    return ReadSeg2(file, target, 1, fc);
+    auto image = std::make_shared<Seg2Image>();
+    const int read = ReadSeg2(file, target, 1, fc, image.get());
+    if (read <= 0 || !image->present) return read;
+    if (target.Start() > 0) {
+        ctx.ui.Message(CoherenceImageAppendRefusal(ctx.language), MsgButtons::Ok, MsgIcon::Error);
+        return -1;
+    }
+    Workspace& ws = ctx.ws;
+    ctx.coherenceImage = true;
+    ctx.afterCommit = [&ws, image, read] { TakeCoherenceImage(ws, read, *image); };
+    return read;
 }
 
 // The document's save: float samples, with the latitude and longitude of the extended headers.

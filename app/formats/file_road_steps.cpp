@@ -8,11 +8,13 @@
 #include "app/formats/load_setup.h"
 #include "app/record_arrival.h"
 #include "app/shell_services.h"
+#include "app/view/record_extents.h"
 #include "app/workspace.h"
 #include "base/display_filter.h"
 #include "formats/file_roads.h"
 #include "formats/load_target.h"
 #include "formats/trace_arrays.h"
+#include "platform/language.h"
 
 namespace velk {
 
@@ -43,32 +45,51 @@ void AdoptUntitled(CommandContext& ctx, const std::string& path, int code)
     if (ctx.frame) ctx.frame->DocumentTitleChanged(ctx.doc.Title());
 }
 
-namespace {
-
-// A coherence image read back: complex data with zero imaginary parts, the dispersion flag 2.
-// The headers keep the step in whole thousandths of a hertz, the record the exact one.
 void TakeCoherenceImage(Workspace& ws, int count, const Seg2Image& image)
 {
     WaveformStore& store = ws.store;
     CParameterSet& p = store.Params();
+    DisplayState& d = ws.display;
+    count = std::clamp(count, 0, store.TraceCount());
     const double df = image.frequencyStep;
     for (int k = 0; k < count; ++k) {
         store.current.headers[static_cast<size_t>(k)].intervalUs = static_cast<float>(std::trunc(df * 1000.0));
+        store.displayFactor[static_cast<size_t>(k)] = 1.0f;
         const std::span<float> im = store.current.imag.Row(store.current.imag.RowLow() + k);
         std::fill(im.begin(), im.end(), 0.0f);
     }
+    p.traceCount = count;
+    p.tracesShown = count;
+    p.samplesPerTrace = MaxSampleCount(count, store.current.headers);
     p.sampleInterval = static_cast<float>(df);
-    if (image.shown > 0) p.samplesShown = std::min(p.samplesPerTrace, image.shown);
+    p.samplesShown = image.shown > 0 ? std::min(p.samplesPerTrace, image.shown) : p.samplesPerTrace;
     p.shownTime = static_cast<float>(p.samplesShown * p.sampleInterval);
-    p.recordKind = 2;
+    p.timeAxisStart = 0.0f;
+    // The scales it was drawn at: a new run's would draw it a few pixels wide.
+    if (image.frequencyScale > 0.0f) p.hscale = ClampScale(image.frequencyScale);
+    if (image.separationScale > 0.0f) p.plotscale = ClampScale(image.separationScale);
+    p.recordKind = kRecordCoherence;
     ws.coherenceDimension = image.dimension;
+    ws.coherenceSeparations = image.separations;
     store.dataKind() = kComplexShowReal;
     store.transformFlag() = 0;
+    store.ComputeTraceMaxima();
     store.ComputeImagMaxima();
-    ws.display.firstReceiver = 0.0f;
+    // Framed by its separations from 0 and its bins from the first, as the SPAC framed it; the
+    // file's name titles it.
+    d.firstReceiver = 0.0f;
+    d.lastReceiver = count > 0 ? store.current.headers[static_cast<size_t>(count - 1)].receiverHundredths * 0.01f : 0.0f;
+    d.firstTraceShown = 0;
+    d.firstSampleShown = 0;
+    d.drawing.secondFileNameFlag = 0;
+    ClampDisplayWindow(ws);
 }
 
-}  // namespace
+std::string CoherenceImageAppendRefusal(int language)
+{
+    return Msg(language, "The file holds a coherence image: it cannot be added to the traces shown.\n\n The data was not changed.",
+               "このファイルはコヒーレンス画像です: 表示中のトレースには追加できません。\n\n データは変更されていません。");
+}
 
 void FinishOpenRoad(CommandContext& ctx, int count, bool append, const Seg2Image* image)
 {
@@ -102,6 +123,12 @@ Seg2Image RecordSeg2Image(const Workspace& ws)
     image.dimension = ws.coherenceDimension == 2 ? 2 : 1;
     image.frequencyStep = store.Params().sampleInterval;
     image.shown = store.Params().samplesShown;
+    image.frequencyScale = store.Params().hscale;
+    image.separationScale = store.Params().plotscale;
+    // The exact separations of the image they were kept for (the writer keeps to the
+    // hundredths of a row they do not match).
+    if (image.present && static_cast<int>(ws.coherenceSeparations.size()) == store.TraceCount())
+        image.separations = ws.coherenceSeparations;
     return image;
 }
 

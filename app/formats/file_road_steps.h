@@ -43,6 +43,16 @@ void AdoptUntitled(CommandContext& ctx, const std::string& path, int code);
 // instead, with its exact step, its bins up to the Nyquist frequency and its SPAC dimension.
 void FinishOpenRoad(CommandContext& ctx, int count, bool append, const Seg2Image* image = nullptr);
 
+// The step of every road that read a coherence image from a SEG-2 file into traces 0 .. count-1
+// of the store: the record becomes that image as the SPAC left it on show (complex data with
+// zero imaginary parts, its exact step and bins up to the Nyquist frequency, its SPAC
+// dimension and exact separations, framed from separation 0, at the scales it was drawn at),
+// titled by the file's name.
+void TakeCoherenceImage(Workspace& ws, int count, const Seg2Image& image);
+
+// Why a coherence image read on a road that was to append it to the traces shown is not taken.
+std::string CoherenceImageAppendRefusal(int language);
+
 // What every SEG-2 save of the record writes beside the traces: a coherence image on show is
 // written as one (present), anything else as waveforms.
 Seg2Image RecordSeg2Image(const Workspace& ws);

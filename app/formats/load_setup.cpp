@@ -163,7 +163,7 @@ bool ReplaceLoadedTraces(Workspace& ws, UiHost& ui, int count, std::span<const C
         static_cast<CTraceHeader&>(store.headersEx[static_cast<size_t>(i)]) = records[static_cast<size_t>(i)];
     }
     SortStoreByReceiver(store, count, info.moveStationRecords);
-    AskRepeatedConfiguration(ws, ui, count);
+    if (!info.coherenceImage) AskRepeatedConfiguration(ws, ui, count);
 
     // 6. The receiver range.
     d.recordLoaded = 1;
@@ -206,6 +206,7 @@ bool ReplaceLoadedTraces(Workspace& ws, UiHost& ui, int count, std::span<const C
         p.samplesShown = samples;
         p.tracesShown = count;
     }
+    if (info.coherenceImage) return true;
     ui.Message(RecordSummaryMessage(count, p.sampleInterval, samples, Language(ws)));
 
     // 12-13. Scales for very short intervals and long spreads; seconds.

@@ -77,6 +77,9 @@ struct LoadSetupInfo {
     std::string fileName;  // the current file name ("cmp" in it marks a CMP gather)
     // With a strong-motion set loaded: moves the set's per-trace records in the sort's order.
     std::function<void(std::span<const int>)> moveStationRecords;
+    // The rows are a coherence image's (separations and frequency bins): no repeated-configuration
+    // question, no summary, no scales or marks of a shot; the reader's own step sets it up.
+    bool coherenceImage = false;
 };
 
 // Set-up after a load that replaced the record: records[i] (store index) become the headers

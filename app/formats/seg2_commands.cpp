@@ -140,9 +140,7 @@ int OpenSeg2Record(CommandContext& ctx)
     if (NothingRead(read)) return store.TraceCount();
     const bool append = read.outcome == OpenOutcome::Appended;
     if (append && read.image.present) {
-        ctx.ui.Message(Msg(language, "The file holds a coherence image: it cannot be added to the traces shown.\n\n The data was not changed.",
-                           "このファイルはコヒーレンス画像です: 表示中のトレースには追加できません。\n\n データは変更されていません。"),
-                       MsgButtons::Ok, MsgIcon::Error);
+        ctx.ui.Message(CoherenceImageAppendRefusal(language), MsgButtons::Ok, MsgIcon::Error);
         return store.TraceCount();
     }
 

@@ -78,6 +78,11 @@ void SetCoherenceImage(Workspace& ws, int count, int samples, double df, int nff
     p.sampleInterval = static_cast<float>(df);  // exact beside the headers' thousandths
     p.recordKind = 2;
     ws.coherenceDimension = dimension;
+    // A two-dimensional SPAC's rows are the array's spacings, which the headers cut to hundredths.
+    const std::vector<float>& spacings = ws.MamGeometry().spacings;
+    ws.coherenceSeparations.clear();
+    if (dimension == 2 && count <= static_cast<int>(spacings.size()))
+        ws.coherenceSeparations.assign(spacings.begin(), spacings.begin() + count);
     store.dataKind() = kComplexShowReal;
     store.transformFlag() = 0;
     store.ComputeTraceMaxima();

@@ -196,6 +196,55 @@ TEST(WriteSeg2RoundTrip, PositionsFromMetresToHundredths)
     }
 }
 
+TEST(WriteSeg2RoundTrip, CoherenceImageSeparationsAndScales)
+{
+    // Rows of a two-dimensional SPAC: float spacings cut to hundredths (0.29f is 28 there), and
+    // one of a whole number of hundredths with no exact value known. Each reads back as the
+    // hundredths it had and the float it was; an image is never written as integers.
+    const std::vector<float> spacings = {2.88675117f, 0.29f, 5.0f};
+    Record r(3, 4);
+    Seg2Image image;
+    image.present = true;
+    image.dimension = 2;
+    image.frequencyStep = 0.030517578125;
+    image.frequencyScale = 25.0f;
+    image.separationScale = 0.5f;
+    image.separations = {spacings[0], spacings[1]};
+    for (int i = 0; i < 3; ++i) {
+        r.Fill(i, 4, [i](int k) { return 0.25f * static_cast<float>(i - k); });
+        r.headers[i].receiverHundredths = static_cast<int32_t>(std::trunc(spacings[static_cast<size_t>(i)] * 100.0));
+        r.headers[i].intervalUs = 30.0f;
+    }
+    ASSERT_EQ(r.headers[1].receiverHundredths, 28);
+    ByteSink sink;
+    ASSERT_TRUE(WriteSeg2(sink, r.rows, r.headers, 3, 4, 1.0f, {}, nullptr, &image).ok);
+    const std::string text(sink.Bytes().begin(), sink.Bytes().end());
+    for (const char* s : {"RECEIVER_LOCATION 2.88675117", "RECEIVER_LOCATION 0.289999992", "RECEIVER_LOCATION 5.000000",
+                          "VELK_COHERENCE_FREQUENCY_SCALE 25", "VELK_COHERENCE_SEPARATION_SCALE 0.5"})
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+
+    ScriptedUiHost ui;
+    LoadTarget target = TargetFor(8, 10);
+    ByteSource source = ByteSource::FromSpan(sink.Bytes());
+    FormatContext ctx{ui, kLanguageEnglish, NullLog()};
+    Seg2Image read;
+    ASSERT_EQ(ReadSeg2(source, target, 1, ctx, &read), 3);
+    EXPECT_TRUE(read.present);
+    EXPECT_EQ(read.separations, spacings);
+    EXPECT_EQ(read.frequencyScale, 25.0f);
+    EXPECT_EQ(read.separationScale, 0.5f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(target.HeaderAt(i).receiverHundredths, r.headers[i].receiverHundredths);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(target.Row(i)[k], r.rows[i][k]);
+    }
+    // Files written before, with the hundredths only, read as they did.
+    EXPECT_EQ(SeparationHundredths(2.88), 288);
+    EXPECT_EQ(SeparationHundredths(0.29), 29);
+
+    ByteSink integers;
+    EXPECT_FALSE(WriteSeg2(integers, r.rows, r.headers, 3, 2, 1.0f, {}, nullptr, &image).ok);
+}
+
 TEST(WriteSeg2Int32, ScaledByThePeakClampedAndZeroScale)
 {
     Record r(1, 8);

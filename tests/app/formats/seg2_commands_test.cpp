@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,15 @@
 #include <vector>
 
 #include "base/position.h"
+#include "app/command_table.h"
+#include "app/dsp/data_kind.h"
 #include "app/formats/document.h"
+#include "app/formats/file_road_fixture.h"
+#include "app/surfacewave/spac_commands.h"
+#include "app/view/display_state.h"
+#include "app/view/record_drawing.h"
+#include "draw/recording_canvas.h"
+#include "surfacewave/mam_geometry.h"
 #include "app/formats/file_commands.h"
 #include "app/picking/pick_commands.h"
 #include "platform/recent_files.h"
@@ -633,6 +642,160 @@ TEST(RecordSourcePosition, PicksOfTheFirstRecordAreSavedAtItsShot)
     std::string line;
     for (int i = 0; i < 3; ++i) std::getline(lines, line);
     EXPECT_EQ(line, "-2.500000 2 0.000000");
+}
+
+
+// A coherence image made by the two-dimensional SPAC of a triangle array, its separations not
+// whole hundredths, through every SEG-2 save and, in a new run of the program, every open road.
+// A save either writes the image or refuses it and writes nothing; an open either shows the
+// image as the session showed it (same coherences, steps, separations, display state and
+// drawing) or refuses it with a message and reads nothing.
+struct ImageProgram : velk::testing::FileRoad {
+    ImageProgram() : FileRoad("[General]\nMAXTRACES=64\nMAX_SAMPLE=8192\n") { ws.olvenarLink.reset(); }
+    const CommandTable table = BuildCommandTable();
+
+    int Command(int id)
+    {
+        CommandContext ctx = Context();
+        return RunCommand(table, id, ctx);
+    }
+    // What the view shows of the record: its display state and the texts drawn but the title.
+    std::string Drawing()
+    {
+        RecordingCanvas canvas;
+        RecordPaint paint{canvas, nullptr, false, "", ""};
+        DrawRecord(paint, ws);
+        std::string out = DescribeDisplayState(ws);
+        for (const std::string& text : canvas.Texts())
+            if (text.find("Coherence : ") == std::string::npos) out += text + "\n";
+        return out + FormatC("ops %zu\n", canvas.Ops().size());
+    }
+};
+
+TEST(CoherenceImageRoads, EverySaveRoadAgainstEveryOpenRoad)
+{
+    ImageProgram made;
+    made.ws.MamGeometry().iGeometry = CMamGeometry::kTriangle4;
+    made.ui.AnswerDialog("CArrayGeometryDlg");
+    made.ui.AnswerDialog("CMicrotremorArrayDlg");
+    ASSERT_EQ(GenerateMicrotremorArrayData(made.ws, made.ui, 5u), 4);
+    made.ui.AnswerDialog("CArrayGeometryDlg");
+    ASSERT_EQ(made.Command(cmd::kSpac2DRecord), 1);
+    ASSERT_EQ(made.ws.store.DispersionFlag(), 2);
+    const DataSet session = made.ws.store.current;
+    const std::vector<float> separations = made.ws.coherenceSeparations;
+    ASSERT_EQ(separations.size(), static_cast<size_t>(session.params.traceCount));
+    const std::string drawn = made.Drawing();
+    ASSERT_TRUE(std::any_of(separations.begin(), separations.end(), [](float metres) {
+        return std::fabs(metres * 100.0 - std::round(metres * 100.0)) > 0.01;
+    })) << "a separation that is not a whole number of hundredths";
+
+    // The saves: "Save SEG2 file" and File > Save As write the image with its separations; the
+    // 32-bit road refuses it before its file dialog.
+    auto files = [&] { return std::distance(std::filesystem::directory_iterator(made.folder.Path()), {}); };
+    const auto before = files();
+    const std::vector<std::string> saved = {made.folder.File("image.dat"), made.folder.File("image.sg2")};
+    made.ui.AnswerFileSave(saved[0]);
+    made.Command(cmd::kSaveSeg2);
+    made.ui.AnswerFileSave(saved[1]);
+    made.Command(cmd::kFileSaveAs);
+    made.ui.ExpectMessage("A coherence image cannot be saved as 32-bit integers: save it with \"Save SEG2 file\".");
+    made.Command(cmd::kSaveSeg2Int32);
+    EXPECT_EQ(files(), before + 2) << "the 32-bit road writes nothing";
+    for (const std::string& path : saved) {
+        const std::string bytes = velk::testing::ReadFileText(path);
+        for (float metres : separations)
+            EXPECT_NE(bytes.find("RECEIVER_LOCATION " + FormatC("%.9g", static_cast<double>(metres))), std::string::npos)
+                << metres;
+    }
+
+    using Road = std::function<void(ImageProgram&, const std::string&)>;
+    const std::vector<std::pair<std::string, Road>> opening = {
+        {"Open SEG2 file", [](ImageProgram& run, const std::string& path) {
+             run.ui.AnswerFileOpen(path);
+             run.Command(cmd::kOpenSeg2);
+         }},
+        {"File > Open", [](ImageProgram& run, const std::string& path) {
+             run.ui.AnswerFileOpen(path);
+             run.Command(cmd::kFileOpen);
+         }},
+        {"recent file", [](ImageProgram& run, const std::string& path) {
+             run.recent.Add(path);
+             CommandContext ctx = run.Context();
+             OnOpenRecentFile(ctx, 0);
+         }},
+        {"command line", [](ImageProgram& run, const std::string& path) {
+             CommandContext ctx = run.Context();
+             OpenDocumentFile(ctx, path);
+         }},
+    };
+    const std::string refusal =
+        " The file holds a coherence image, not waveforms: open it with \"Open SEG2 file\".\n\n The data was not changed.";
+    const std::vector<std::pair<std::string, Road>> refusing = {
+        {"Open SEG2 file(20bit float)", [&](ImageProgram& run, const std::string& path) {
+             run.ui.AnswerFileOpen(path);
+             run.ui.ExpectMessage(refusal);
+             run.Command(cmd::kOpenSeg2Packed20);
+         }},
+        {"Open SEG2 file (with sample skip)", [&](ImageProgram& run, const std::string& path) {
+             run.ui.AnswerDialog("CSampleSkipDlg");
+             run.ui.AnswerFileOpen(path);
+             run.ui.ExpectMessage(refusal);
+             run.Command(cmd::kOpenSeg2WithSkip);
+         }},
+        {"Open Seg2 file (float data)", [&](ImageProgram& run, const std::string& path) {
+             run.ui.AnswerFileOpen(path);
+             run.ui.ExpectMessage(refusal);
+             run.Command(cmd::kOpenSeg2Float);
+         }},
+    };
+    for (const std::string& path : saved) {
+        for (const auto& [name, open] : opening) {
+            SCOPED_TRACE(name + " of " + FileNameOf(path));
+            ImageProgram run;
+            open(run, path);
+            ASSERT_TRUE(run.ui.VerifyAndClear());
+            ASSERT_EQ(run.ws.store.TraceCount(), session.params.traceCount);
+            EXPECT_EQ(run.ws.store.DispersionFlag(), 2);
+            EXPECT_EQ(run.ws.store.dataKind(), kComplexShowReal);
+            EXPECT_EQ(run.ws.coherenceDimension, 2);
+            EXPECT_EQ(run.ws.coherenceSeparations, separations);
+            EXPECT_EQ(run.ws.store.Params().sampleInterval, session.params.sampleInterval);
+            for (int k = 0; k < session.params.traceCount; ++k) {
+                EXPECT_EQ(run.H(k).receiverHundredths, session.headers[static_cast<size_t>(k)].receiverHundredths);
+                for (int j = 0; j < session.params.samplesPerTrace; ++j)
+                    ASSERT_EQ(run.S(k, j), session.rows[k][j]) << k << " " << j;
+            }
+            EXPECT_EQ(run.Drawing(), drawn);
+            EXPECT_EQ(run.doc.Path(), path);
+        }
+        for (const auto& [name, open] : refusing) {
+            SCOPED_TRACE(name + " of " + FileNameOf(path));
+            ImageProgram run;
+            open(run, path);
+            ASSERT_TRUE(run.ui.VerifyAndClear());
+            EXPECT_EQ(run.ws.store.loadCounter, 0);
+            EXPECT_EQ(run.ws.store.TraceCount(), 0);
+        }
+    }
+
+    // File > Open cannot append the image to a shot on show: the shot stays.
+    ImageProgram run;
+    Shot shot;
+    shot.receivers = {0.0f, 5.0f};
+    const std::string shotPath = run.folder.File("shot.sg2");
+    ASSERT_TRUE(shot.Write(shotPath));
+    run.ui.SetStrict(false);
+    CommandContext ctx = run.Context();
+    ASSERT_TRUE(OpenDocumentFile(ctx, shotPath));
+    run.ui.SetStrict(true);
+    run.ui.AnswerFileOpen(saved[1]);
+    run.ui.AnswerDialog("COpenDataFileDlg", {{"File", "Append to present data"}});
+    run.ui.ExpectMessage("The file holds a coherence image: it cannot be added to the traces shown.\n\n The data was not changed.");
+    EXPECT_EQ(run.Command(cmd::kFileOpen), 0);
+    EXPECT_EQ(run.ws.store.TraceCount(), 2);
+    EXPECT_EQ(run.ws.store.DispersionFlag(), 0);
+    EXPECT_EQ(run.doc.Path(), shotPath);
 }
 
 }  // namespace
