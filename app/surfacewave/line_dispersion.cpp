@@ -170,6 +170,8 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     TellSharedPositions(ui, language, curves, names);
     if (stopped) ui.Message(GatherTooLargeText(language, store.MaxTraces()), MsgButtons::Ok, MsgIcon::Warning);
     TellSourcesLeftOut(ui, language, g.entryCount);
+    const auto empty = std::count_if(curves.begin(), curves.end(), [](const LineCurve& c) { return c.points.empty(); });
+    TellCurvesMissing(ui, language, static_cast<int>(empty), files, false);
     return files;
 }
 

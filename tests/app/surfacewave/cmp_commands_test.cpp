@@ -364,9 +364,11 @@ TEST_F(CmpLine, CommonSourceOfMoreShotsThanCurvesNamesTheShotsLeftOut)
     MakeLine(shots, 0.0, 2, 1.0, 64);
     ui.AnswerDialog("CPhaseVelocityCurveDlg");
     ui.ExpectMessage("The phase-velocity curves hold at most 501 sources: 1 source of the line was not analysed.");
+    // Two shots of the analysed 501 give no point: the set holds the 499 curves made.
+    ui.ExpectMessage("2 of 501 sources gave no phase-velocity curve.");
     QuietProgress progress;
     EXPECT_EQ(CommonSourceDispersion(ws, ui, progress), 501);
-    EXPECT_EQ(ws.curveSet.shotCount, 501);
+    EXPECT_EQ(ws.curveSet.shotCount, 499);
 }
 
 }  // namespace

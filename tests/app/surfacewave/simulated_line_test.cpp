@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "acquisition/instrument/simulated_seismograph.h"
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/numtext.h"
 #include "traveltime/traveltime_set.h"
+#include "traveltime/traveltime_text.h"
 
 namespace velk {
 namespace {
@@ -136,18 +138,23 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / name)) << name;
     }
 
+    // The first CMP, at the line's end, holds two separations: too short a spread for any
+    // wavelength to pass the limits. The set and the file hold the other CMPs' curves, none empty.
     const CTraveltimeSet& set = ws.curveSet;
-    ASSERT_EQ(set.shotCount, g.entryCount);
+    const int gathers = g.entryCount;
+    ASSERT_EQ(set.shotCount, gathers - 1);
+    auto owned = std::make_unique<CTraveltimeSet>();
+    TraveltimeTextOptions options;
+    options.keepEmptyShots = true;
+    ASSERT_EQ(ParseTraveltimeText(*owned, testing::ReadFileText((line / "cmp_gathers/phase_velocity_curves.pvs").string()), options).end,
+              TextReadEnd::Complete);
+    EXPECT_EQ(owned->shotCount, set.shotCount);
     int inBand = 0, near = 0;
     for (int s = 0; s < set.shotCount; ++s) {
         // Each curve stands at its CMP file's position ("cmp_%06d" = CMP x 100).
-        const std::string name = std::filesystem::path(g.entries[static_cast<size_t>(s)].fileName).filename().string();
+        const std::string name = std::filesystem::path(g.entries[static_cast<size_t>(s + 1)].fileName).filename().string();
         EXPECT_NEAR(set.sourcePosition[s] * 100.0, std::stoi(name.substr(4, 6)), 1.0) << name;
-        // The first CMP, at the line's end, holds two separations: too short a spread for any
-        // wavelength to pass the limits. Every other curve has points.
-        if (s > 0) {
-            EXPECT_GT(set.pickCount[s], 0) << name;
-        }
+        EXPECT_GT(owned->pickCount[s], 0) << name;
         for (int p = 0; p < set.pickCount[s]; ++p) {
             const double f = set.X(s, p);
             if (f < 10.0 || f > 40.0) continue;
@@ -176,7 +183,7 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
         for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         std::filesystem::copy_file(e.path(), upper / name);
     }
-    ListFolder(upper, static_cast<int>(lower.size()));
+    ListFolder(upper, gathers);
     ASSERT_EQ(ws.fileGroup.cmpList, 1);
     EXPECT_FALSE(std::filesystem::exists(upper / kPhaseVelocityCurvesFileName));
     ui.AnswerDialog("CPhaseVelocityDlg");
@@ -307,7 +314,7 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     Run(cmd::kPhaseVelocityCurves2D);
     const std::vector<std::string> said = ui.Messages();
     const CTraveltimeSet& set = ws.curveSet;
-    ASSERT_EQ(set.shotCount, kShotFiles + 1);
+    ASSERT_EQ(set.shotCount, kShotFiles);
     for (int s = 0; s < kShotFiles; ++s) {
         EXPECT_NEAR(set.sourcePosition[s], kFirst[static_cast<size_t>(s)] + kSources[static_cast<size_t>(s)], 1e-3);
         int near = 0;
@@ -326,7 +333,6 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     EXPECT_FALSE(same);
     // The damaged member has no curve and is counted; the shared position is named; the count
     // is of the curves made.
-    EXPECT_EQ(set.pickCount[kShotFiles], 0);
     auto count = [&](const std::string& part) {
         return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
     };
