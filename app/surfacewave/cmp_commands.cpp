@@ -306,7 +306,7 @@ int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool annou
         parameters.ratioUpperThreshold = s.maximumReceiverSpacing;
         parameters.ratioLowerThreshold = s.minimumReceiverSpacing;
         if (n == 0) {
-            if (!CPhaseVelocityDlg::EditListSettings(s, listDirection, ui, language)) return 0;
+            if (!CPhaseVelocityDlg::EditListSettings(s, listDirection, g.cmpList == 1, ui, language)) return 0;
             keptDirection = s.direction;
         }
         s.direction = listDirection == CPhaseVelocityDlg::kEachRecord ? ShotDirection(h) : listDirection;
@@ -384,7 +384,7 @@ int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool annou
     TellSharedPositions(ui, language, curves, names);
     if (stopped) Warn(ui, GatherTooLargeText(language, store.MaxTraces()));
     TellSourcesLeftOut(ui, language, g.entryCount);
-    // A member without a point keeps its place in the file as a curve of none: say how many.
+    // A member without a point has no curve in the set or the file: say how many.
     const auto empty = std::count_if(curves.begin(), curves.end(), [](const LineCurve& c) { return c.points.empty(); });
     TellCurvesMissing(ui, language, static_cast<int>(empty), files, g.cmpList == 1);
     if (announce && !curvesPath.empty()) {

@@ -125,7 +125,12 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
 
     // "Phase velocity (2D : automatic)" with the picking limits of a fresh profile.
     ASSERT_EQ(ws.contour.minMaxPlot, 1);
-    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.AnswerDialogWith("CPhaseVelocityDlg", [](DialogRequest& r) {
+        // CMP gathers are stacked forward: the dialog says so and offers no other direction.
+        EXPECT_EQ(r.Find("Direction")->Choices(), std::vector<std::string>{"Forward"});
+        EXPECT_TRUE(r.Find("Direction")->IsReadOnly());
+        return true;
+    });
     ui.AnswerDialog("CMinMaxFrequencyDlg");
     // The first CMP, at the line's end, gives no curve (see below) and the user is told.
     ui.ExpectMessage("1 of " + std::to_string(g.entryCount) + " CMPs gave no phase-velocity curve (too few traces or no pick).");
