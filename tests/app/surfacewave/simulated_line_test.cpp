@@ -210,10 +210,11 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
 // gathers made beside the shots do not change the shot list or its curves.
 TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
 {
-    // Receivers 0-46 m from first(n) (each file on a spread of its own): forward shots on the first receiver and 2 m before it,
-    // reverse shots on the last receiver, 0.5 m and 2 m beyond it; every other file holds its
+    // Receivers 0-46 m from first(n) (each file on a spread of its own): forward shots on the
+    // first receiver and 2 m before it, reverse shots on the last receiver, 0.5 m and 2 m beyond
+    // it, a split spread (10 m) and a source in the middle (23 m); every other file holds its
     // traces from the far end back.
-    constexpr std::array<double, 5> kSources = {0.0, -2.0, 46.0, 46.5, 48.0};
+    constexpr std::array<double, 7> kSources = {0.0, -2.0, 46.0, 46.5, 48.0, 10.0, 23.0};
     constexpr int kFiles = 2 * static_cast<int>(kSources.size());
     line = std::filesystem::path(folder.Path()) / "cmpline";
     ShootLine(kFiles, 2.0, [](int n) { return n * 10.0; },
@@ -249,7 +250,12 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
         const double share = static_cast<double>(near) / static_cast<double>(curve.size());
         std::printf("shot at %.1f m: %zu points, %.1f%% within 5%% of c(f)\n", ws.curveSet.sourcePosition[s],
                     curve.size(), 100.0 * share);
-        EXPECT_GE(share, 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
+        // A source in the middle stacks offsets of half the spread only (1-23 m): its image's
+        // peaks are twice as broad, and the record's other waves and noise pull them by up to
+        // 10 % at 8-12 Hz and 6 % at 16-19 Hz (78 % seen; leaving out the near offsets makes it
+        // worse, 71 % from 3 m on).
+        const bool middle = s / 2 == static_cast<int>(kSources.size()) - 1;
+        EXPECT_GE(share, middle ? 0.75 : 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
     }
 
     // "Make CMP gather files(2D)" without a new list: the gathers go into their own folder, and
