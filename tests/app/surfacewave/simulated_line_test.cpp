@@ -318,6 +318,11 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     ui.ExpectMessage("Set waveform data ?");
     Run(cmd::kSetUpGeometry);
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    auto count = [](const std::vector<std::string>& said, const std::string& part) {
+        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    };
+    // The geometry and the waveforms read every member: the damaged one is named once.
+    EXPECT_EQ(count(ui.Messages(), "1005.sg2\n This is not a SEG-2 file"), 1);
     ui.ClearCalls();
 
     ui.AnswerDialog("CPhaseVelocityDlg");
@@ -344,13 +349,10 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     EXPECT_FALSE(same);
     // The damaged member has no curve and is counted; the shared position is named; the count
     // is of the curves made.
-    auto count = [&](const std::string& part) {
-        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("1 of 5 sources gave no phase-velocity curve."), 1);
-    EXPECT_EQ(count("-2.00 m: 1001.sg2, 1002.sg2"), 1);
-    EXPECT_EQ(count("4 phase-velocity curves have been calculated !"), 1);
-    EXPECT_EQ(count("1005.sg2"), 0);
+    EXPECT_EQ(count(said, "1 of 5 sources gave no phase-velocity curve."), 1);
+    EXPECT_EQ(count(said, "-2.00 m: 1001.sg2, 1002.sg2"), 1);
+    EXPECT_EQ(count(said, "4 phase-velocity curves have been calculated !"), 1);
+    EXPECT_EQ(count(said, "1005.sg2"), 0);
 }
 
 }  // namespace
