@@ -71,58 +71,66 @@ CmpFileFolder CmpFileFolderOf(Workspace& ws)
 
 }  // namespace
 
-bool RefuseMixedList(const Workspace& ws, UiHost& ui)
+std::string FileNamesText(int language, const std::vector<std::string>& names)
 {
-    const CFileGroup& g = ws.fileGroup;
-    const std::vector<int> gathers = g.CmpGatherMembers();
-    if (gathers.empty() || static_cast<int>(gathers.size()) == std::min(g.entryCount, CFileGroup::kMaxFiles)) {
-        return false;
-    }
     constexpr size_t kShown = 20;
     std::string list;
-    for (size_t i = 0; i < gathers.size() && i < kShown; ++i) {
-        const FileListEntry& e = g.entries[static_cast<size_t>(gathers[i])];
-        list += "\n" + (e.inUse == 1 ? e.fileName : g.PatternFileName(gathers[i]));
-    }
-    if (gathers.size() > kShown) {
-        list += FormatC(Msg(ws.startup.language, "\n... and %d more", "\n... ほか %d 個").c_str(),
-                        static_cast<int>(gathers.size() - kShown));
-    }
-    Warn(ui, FormatC(Msg(ws.startup.language,
-                         "The file list holds shot records and CMP gathers (%d): make a list of the one or the other !",
-                         "ファイルリストにショット記録とCMPギャザー (%d 個) が混在しています: どちらか一方のリストを作ってください !")
-                         .c_str(),
-                     static_cast<int>(gathers.size())) +
-                 list);
-    return true;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) list += "\n" + names[i];
+    if (names.size() <= kShown) return list;
+    const int more = static_cast<int>(names.size() - kShown);
+    return list + "\n" +
+           (more == 1 ? Msg(language, "... and 1 more file", "... ほか 1 ファイル")
+                      : FormatC(Msg(language, "... and %d more files", "... ほか %d ファイル").c_str(), more));
 }
 
-bool RefuseMixedIntervals(const Workspace& ws, UiHost& ui)
+bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals)
 {
-    const std::vector<std::string> files = MixedIntervalFiles(ws.fileGroup);
+    const CFileGroup& g = ws.fileGroup;
+    const int language = ws.startup.language;
+    const std::vector<int> gathers = g.CmpGatherMembers();
+    if (!gathers.empty() && static_cast<int>(gathers.size()) != std::min(g.entryCount, CFileGroup::kMaxFiles)) {
+        std::vector<std::string> names;
+        for (const int n : gathers) {
+            const FileListEntry& e = g.entries[static_cast<size_t>(n)];
+            names.push_back(e.inUse == 1 ? e.fileName : g.PatternFileName(n));
+        }
+        Warn(ui, FormatC(Msg(language,
+                             "The file list holds shot records and CMP gathers (%d): make a list of the one or the other !",
+                             "ファイルリストにショット記録とCMPギャザー (%d 個) が混在しています: どちらか一方のリストを作ってください !")
+                             .c_str(),
+                         static_cast<int>(gathers.size())) +
+                     FileNamesText(language, names));
+        return true;
+    }
+    if (!sampleIntervals) return false;
+    const std::vector<std::string> files = MixedIntervalFiles(g);
     if (files.empty()) return false;
-    constexpr size_t kShown = 20;
-    std::string list;
-    for (size_t i = 0; i < files.size() && i < kShown; ++i) list += "\n" + files[i];
-    if (files.size() > kShown) list += FormatC("\n... (%d files)", static_cast<int>(files.size()));
-    Warn(ui, Msg(ws.startup.language, "The files of the list do not have one sample interval !",
+    Warn(ui, Msg(language, "The files of the list do not have one sample interval !",
                  "リストのファイルのサンプリング間隔が一つではありません !") +
-                 list);
+                 FileNamesText(language, files));
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // "Make CMP gather files(2D)"
 
-int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize)
+namespace {
+
+// The group holds waveform data and a list the CMP gathers can be made from; else says why.
+bool CanMakeCmpGathers(const Workspace& ws, UiHost& ui)
+{
+    if (ws.fileGroup.dataLoaded != 1) {
+        Warn(ui, NoWaveformDataText(ws.startup.language));
+        return false;
+    }
+    return !RefuseUnfitList(ws, ui, true);
+}
+
+// MakeCmpGatherFiles2D once the list is known fit.
+int MakeCmpGathersOfFitList(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize)
 {
     CFileGroup& g = ws.fileGroup;
     const int language = ws.startup.language;
-    if (g.dataLoaded != 1) {
-        Warn(ui, NoWaveformDataText(language));
-        return 0;
-    }
-    if (RefuseMixedList(ws, ui) || RefuseMixedIntervals(ws, ui)) return 0;
     CCmpPhaseVelocityDlg first;
     first.captions = {Msg(language, "Bin size(CMP interval)", "ビンサイズ(CMP間隔)"),
                       Msg(language, "First distance", "最初の距離"), Msg(language, "Last distance", "最後の距離")};
@@ -241,6 +249,14 @@ int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce,
     return static_cast<int>(written.size());
 }
 
+}  // namespace
+
+int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize)
+{
+    if (!CanMakeCmpGathers(ws, ui)) return 0;
+    return MakeCmpGathersOfFitList(ws, ui, newList, announce, binSize);
+}
+
 // ---------------------------------------------------------------------------------------------
 // "Phase velocity (2D : automatic)"
 
@@ -255,9 +271,8 @@ int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool annou
     }
     const int files = std::min(g.entryCount, static_cast<int>(CTraveltimeSet::kMaxShots));
     if (files <= 0 || !store.IsAllocated()) return 0;
-    if (RefuseMixedList(ws, ui)) return 0;
     // The CMP gathers of one list come from one line and share its interval.
-    if (g.cmpList == 1 && RefuseMixedIntervals(ws, ui)) return 0;
+    if (RefuseUnfitList(ws, ui, g.cmpList == 1)) return 0;
     CContourSettings& s = ws.contour;
     if (g.cmpList == 1) s.mode = 1;
     UpdateVelocityUnitTexts(ws);
@@ -414,10 +429,11 @@ namespace {
 int OnMakeCmpGatherFiles2D(CommandContext& c)
 {
     Workspace& ws = c.ws;
-    if (ws.fileGroup.dataLoaded == 1 && RefuseMixedList(ws, c.ui)) return 1;
+    // The list is judged once, before the question about a new list.
+    if (!CanMakeCmpGathers(ws, c.ui)) return 1;
     const bool newList = c.ui.Message(Msg(ws.startup.language, "Make new file list ?", "新しいファイルリストを作りますか ?"),
                                       MsgButtons::OkCancel, MsgIcon::Question) == MsgResult::Ok;
-    const int written = MakeCmpGatherFiles2D(ws, c.ui, newList, true);
+    const int written = MakeCmpGathersOfFitList(ws, c.ui, newList, true, 4.0f);
     if (written <= 0 || !newList) return 1;
     CFileGroup& g = ws.fileGroup;
     const GroupReadContext gctx = MakeGroupReadContext(ws, c.ui);

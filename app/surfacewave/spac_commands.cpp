@@ -14,6 +14,7 @@
 #include "app/formats/load_setup.h"
 #include "app/operations.h"
 #include "app/record_arrival.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
@@ -356,19 +357,11 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
     }
     if (!leftOut.empty()) {
         // Which files the average leaves out, and why: the image is the mean of the others.
-        constexpr size_t kShown = 20;
-        std::string list;
-        for (size_t i = 0; i < leftOut.size() && i < kShown; ++i) list += "\n" + leftOut[i];
-        if (leftOut.size() > kShown) {
-            const int more = static_cast<int>(leftOut.size() - kShown);
-            list += "\n" + (more == 1 ? Msg(language, "... and 1 more file", "... ほか 1 ファイル")
-                                       : FormatC(Msg(language, "... and %d more files", "... ほか %d ファイル").c_str(), more));
-        }
         Warn(ui, FormatC(Msg(language, "%d of %d files are left out of the average:",
                              "%d / %d 個のファイルは平均に含まれていません:")
                              .c_str(),
                          static_cast<int>(leftOut.size()), group.entryCount) +
-                     list);
+                     FileNamesText(language, leftOut));
     }
     if (used == 0 || rowCount < 1) return false;
 
