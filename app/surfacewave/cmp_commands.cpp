@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/command_table.h"
@@ -260,164 +262,245 @@ int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce,
 // ---------------------------------------------------------------------------------------------
 // "Phase velocity (2D : automatic)"
 
-int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce)
+namespace {
+
+// The members a run takes (at most the curve set's shots), 0 when the group holds no waveform
+// data or a list the run cannot take (refused with a message).
+int MembersOfCurvesRun(Workspace& ws, UiHost& ui)
 {
-    CFileGroup& g = ws.fileGroup;
-    WaveformStore& store = ws.store;
-    const int language = ws.startup.language;
+    const CFileGroup& g = ws.fileGroup;
     if (g.dataLoaded != 1) {
-        Warn(ui, NoWaveformDataText(language));
+        Warn(ui, NoWaveformDataText(ws.startup.language));
         return 0;
     }
     const int files = std::min(g.entryCount, static_cast<int>(CTraveltimeSet::kMaxShots));
-    if (files <= 0 || !store.IsAllocated()) return 0;
+    if (files <= 0 || !ws.store.IsAllocated()) return 0;
     // The CMP gathers of one list come from one line and share its interval.
     if (RefuseUnfitList(ws, ui, g.cmpList == 1)) return 0;
-    CContourSettings& s = ws.contour;
-    if (g.cmpList == 1) s.mode = 1;
-    UpdateVelocityUnitTexts(ws);
+    return files;
+}
 
-    auto progress = ui.BeginProgress(Msg(language, "Calculating phase velocity curves", "位相速度曲線を計算中"));
-    progress->SetRange(files);
-    Matrix2D<float> scratch(0, store.MaxTraces() - 1, 0, store.RowLength() - 1);
-    std::vector<CTraceHeader> headers(static_cast<size_t>(store.MaxTraces()));
-    const ImageCapacity capacity{store.MaxTraces(), store.MaxSample()};
-    std::vector<LineCurve> curves(static_cast<size_t>(files));
-    PeakPickParameters parameters = PickParametersOf(s);
-    bool refused = false;
-    bool stopped = false;  // a shot gather beyond the trace capacity
-    // The dialog's direction holds for the whole list: forward or backward for every file, or
-    // (its start) each shot from its own source's side. A CMP gather is stacked forward.
-    int listDirection = g.cmpList == 1 ? 0 : CPhaseVelocityDlg::kEachRecord;
-    int keptDirection = s.direction;
+// One run of "Phase velocity (2D : automatic)": each member's gather on scratch rows, its
+// image, and the picked curve, member by member; then the curves saved and the user told.
+class LineCurvesRun {
+public:
+    LineCurvesRun(Workspace& ws, UiHost& ui, ViewSurface* view, int files)
+        : ws_(ws), ui_(ui), view_(view), g_(ws.fileGroup), s_(ws.contour), language_(ws.startup.language),
+          files_(files), scratch_(0, ws.store.MaxTraces() - 1, 0, ws.store.RowLength() - 1),
+          headers_(static_cast<size_t>(ws.store.MaxTraces())), capacity_{ws.store.MaxTraces(), ws.store.MaxSample()},
+          curves_(static_cast<size_t>(files)), names_(static_cast<size_t>(files)), read_(MakeGroupReadContext(ws, ui))
+    {
+        if (g_.cmpList == 1) s_.mode = 1;
+        UpdateVelocityUnitTexts(ws_);
+        parameters_ = PickParametersOf(s_);
+        listDirection_ = g_.cmpList == 1 ? 0 : CPhaseVelocityDlg::kEachRecord;
+        keptDirection_ = s_.direction;
+        progress_ = ui_.BeginProgress(Msg(language_, "Calculating phase velocity curves", "位相速度曲線を計算中"));
+        progress_->SetRange(files);
+    }
     // The settings keep the direction they had, or the one chosen for every file, however the
     // run ends.
-    struct KeepDirection {
-        CContourSettings& settings;
-        const int& direction;
-        ~KeepDirection() { settings.direction = direction; }
-    } keep{s, keptDirection};
-    // Each member is analysed from its own traces: the table keeps one row per source position,
-    // so a repeated shot or a roll-along at an occupied position would otherwise be lost.
-    const GroupReadContext read = MakeGroupReadContext(ws, ui);
-    std::vector<std::string> names(static_cast<size_t>(files));
-    for (int n = 0; n < files; ++n) {
-        progress->StepIt();
-        progress->SetText(FormatC("source=%d", n));
-        bool full = false;
-        std::string path;
-        const int count = g.ShotRecordGather(n, scratch, headers, &path, read, &full);
-        stopped = stopped || full;
-        names[static_cast<size_t>(n)] = FileNameOf(path);
-        if (count <= 0) continue;
-        const std::span<const CTraceHeader> h(headers.data(), static_cast<size_t>(count));
-        LineCurve& c = curves[static_cast<size_t>(n)];
-        c.position = static_cast<float>(headers[0].sourceHundredths * 0.01);
-        c.third = static_cast<float>(std::fabs(
-            (static_cast<double>(headers[0].receiverHundredths) - headers[static_cast<size_t>(count - 1)].receiverHundredths) *
-            0.01));
-        // The wavelength limits come from this file's own spread.
-        ReceiverSpacingRange(count, h, s);
-        // A shot inside its spread is stacked by its offsets on each side (mode 0).
-        if (s.mode != 1) InsideSourceSpacingRange(count, h, s);
-        parameters.ratioUpperThreshold = s.maximumReceiverSpacing;
-        parameters.ratioLowerThreshold = s.minimumReceiverSpacing;
-        if (n == 0) {
-            if (!CPhaseVelocityDlg::EditListSettings(s, listDirection, g.cmpList == 1, ui, language)) return 0;
-            keptDirection = s.direction;
+    ~LineCurvesRun() { s_.direction = keptDirection_; }
+    LineCurvesRun(const LineCurvesRun&) = delete;
+    LineCurvesRun& operator=(const LineCurvesRun&) = delete;
+
+    // Member n's curve; false when the run ends there (Cancel on a first dialog, or ranges that
+    // give no image).
+    bool Member(int n)
+    {
+        progress_->StepIt();
+        progress_->SetText(FormatC("source=%d", n));
+        const int count = ReadMember(n);
+        if (count <= 0) return true;
+        const std::span<const CTraceHeader> h(headers_.data(), static_cast<size_t>(count));
+        SetSpreadLimits(h);
+        if (n == 0 && !AskForTheList()) return false;
+        s_.direction = listDirection_ == CPhaseVelocityDlg::kEachRecord ? ShotDirection(h) : listDirection_;
+        if (n == 0 && s_.yAxis == 0 && s_.method == 0) {
+            Warn(ui_, Msg(language_, "Phase velocities are picked on an image whose Y-axis is the frequency !",
+                          "位相速度は縦軸が周波数の画像で読み取ってください !"));
+            return false;
         }
-        s.direction = listDirection == CPhaseVelocityDlg::kEachRecord ? ShotDirection(h) : listDirection;
-        if (n == 0 && s.yAxis == 0 && s.method == 0) {
-            Warn(ui, Msg(language, "Phase velocities are picked on an image whose Y-axis is the frequency !",
-                         "位相速度は縦軸が周波数の画像で読み取ってください !"));
-            return 0;
-        }
-        int samples = 0;
-        for (const CTraceHeader& x : h) samples = std::max(samples, std::min(x.samples, store.RowLength()));
-        const float intervalMs = count > 0 ? headers[0].intervalUs * 0.001f : 0.0f;
-        const SurfaceWaveRecord record{scratch, h, count, samples, intervalMs};
         PhaseVelocityImage image;
-        if (s.method == 1) {
-            SpacImage(record, false, s, capacity, image);
-        } else {
-            TransformProgress lines;
-            if (view) lines = [view](const std::string& text) { view->ShowTransientText(text); };
-            PhaseShiftImage(record, s, capacity, image, lines);
-        }
-        if (n == 0 && !HasImageRanges(s)) {
+        MakeImage(h, image);
+        if (n == 0 && !HasImageRanges(s_)) {
             // The ranges of the dialog give no image for any file: say so and write nothing.
-            progress.reset();
-            RefuseImage(ws, ui, image, capacity);
-            return 0;
+            progress_.reset();
+            RefuseImage(ws_, ui_, image, capacity_);
+            return false;
         }
         if (image.refusal != ImageRefusal::None || image.traceCount <= 0) {
-            refused = true;
-            continue;
+            refused_ = true;
+            return true;
         }
         ImageMaxima(image, true);
+        return PickCurve(n, image);
+    }
 
-        // The picker on the image.
+    // The curves into the set and the file, and what the user is told.
+    void SaveAndTell(bool announce)
+    {
+        progress_.reset();
+        if (refused_) {
+            Warn(ui_, Msg(language_, "Some files gave no phase velocity-frequency image !",
+                          "位相速度-周波数画像を作れないファイルがありました !"));
+        }
+        PutLineCurves(ws_.curveSet, curves_);
+        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
+        TellSharedPositions(ui_, language_, curves_, names_);
+        if (stopped_) Warn(ui_, GatherTooLargeText(language_, ws_.store.MaxTraces()));
+        TellSourcesLeftOut(ui_, language_, g_.entryCount);
+        // A member without a point has no curve in the set or the file: say how many.
+        const auto empty = std::count_if(curves_.begin(), curves_.end(), [](const LineCurve& c) { return c.points.empty(); });
+        TellCurvesMissing(ui_, language_, static_cast<int>(empty), files_, g_.cmpList == 1);
+        if (announce && !curvesPath.empty()) TellCurvesMade(static_cast<int>(curves_.size()) - static_cast<int>(empty), curvesPath);
+        // A dispersion image on show takes the new curve at its position; a shot's own picks stay.
+        if (ws_.store.Params().recordKind == kRecordDispersion) MatchPicksToTraces(ws_);
+        NormalizeEachCurveAmplitude(ws_.curveSet);
+    }
+
+private:
+    // Member n's own traces into the scratch rows (the table keeps one row per source position,
+    // so a repeated shot or a roll-along at an occupied position would otherwise be lost), its
+    // curve's position and spread; returns the traces.
+    int ReadMember(int n)
+    {
+        bool full = false;
+        std::string path;
+        const int count = g_.ShotRecordGather(n, scratch_, headers_, &path, read_, &full);
+        stopped_ = stopped_ || full;
+        names_[static_cast<size_t>(n)] = FileNameOf(path);
+        if (count <= 0) return count;
+        LineCurve& c = curves_[static_cast<size_t>(n)];
+        c.position = static_cast<float>(headers_[0].sourceHundredths * 0.01);
+        c.third = static_cast<float>(std::fabs(
+            (static_cast<double>(headers_[0].receiverHundredths) - headers_[static_cast<size_t>(count - 1)].receiverHundredths) *
+            0.01));
+        return count;
+    }
+
+    // The wavelength limits come from this file's own spread; a shot inside its spread is stacked
+    // by its offsets on each side (mode 0).
+    void SetSpreadLimits(std::span<const CTraceHeader> h)
+    {
+        const int count = static_cast<int>(h.size());
+        ReceiverSpacingRange(count, h, s_);
+        if (s_.mode != 1) InsideSourceSpacingRange(count, h, s_);
+        parameters_.ratioUpperThreshold = s_.maximumReceiverSpacing;
+        parameters_.ratioLowerThreshold = s_.minimumReceiverSpacing;
+    }
+
+    // The transformation dialog, once for the list: its direction holds for every file (forward,
+    // backward, or each shot from its own source's side; CMP gathers forward).
+    bool AskForTheList()
+    {
+        if (!CPhaseVelocityDlg::EditListSettings(s_, listDirection_, g_.cmpList == 1, ui_, language_)) return false;
+        keptDirection_ = s_.direction;
+        return true;
+    }
+
+    void MakeImage(std::span<const CTraceHeader> h, PhaseVelocityImage& image)
+    {
+        int samples = 0;
+        for (const CTraceHeader& x : h) samples = std::max(samples, std::min(x.samples, ws_.store.RowLength()));
+        const float intervalMs = h.empty() ? 0.0f : h[0].intervalUs * 0.001f;
+        const SurfaceWaveRecord record{scratch_, h, static_cast<int>(h.size()), samples, intervalMs};
+        if (s_.method == 1) {
+            SpacImage(record, false, s_, capacity_, image);
+            return;
+        }
+        TransformProgress lines;
+        if (view_) lines = [view = view_](const std::string& text) { view->ShowTransientText(text); };
+        PhaseShiftImage(record, s_, capacity_, image, lines);
+    }
+
+    // The picker on the image (its dialog for the first member only) into member n's curve;
+    // false on Cancel there.
+    bool PickCurve(int n, const PhaseVelocityImage& image)
+    {
         const int traces = image.traceCount;
         Matrix2D<float> rows(0, traces - 1, 0, image.samples - 1);
         for (int k = 0; k < traces; ++k) std::copy(image.Row(k).begin(), image.Row(k).end(), rows.Row(k).begin());
         std::vector<float> picks(static_cast<size_t>(traces)), frequencies(picks.size()), amplitudes(picks.size());
         std::vector<int32_t> codes(picks.size());
         const float lastFrequency = image.headers.back().receiverHundredths * 0.01f;
-        const bool km = ws.settings.kmDisplay == 1;
+        const bool km = ws_.settings.kmDisplay == 1;
         const PeakPickDialog dialog = [&](PeakPickParameters& edited) {
-            return CMinMaxFrequencyDlg::Edit(edited, lastFrequency, km, s.velocityUnitText, ui, language);
+            return CMinMaxFrequencyDlg::Edit(edited, lastFrequency, km, s_.velocityUnitText, ui_, language_);
         };
-        const int picked = PickPeakTimes(rows, image.headers, traces, picks, codes, frequencies, amplitudes,
-                                         parameters, n == 0, dialog);
+        const int picked = PickPeakTimes(rows, image.headers, traces, picks, codes, frequencies, amplitudes, parameters_,
+                                         n == 0, dialog);
         if (n == 0) {
             if (picked <= 0) {
-                s.firstUse = parameters.firstUse;
-                return 0;
+                s_.firstUse = parameters_.firstUse;
+                return false;
             }
-            TakePickParameters(parameters, s);
+            TakePickParameters(parameters_, s_);
         }
+        LineCurve& c = curves_[static_cast<size_t>(n)];
         for (int k = 0; k < traces; ++k) {
             if (!(picks[static_cast<size_t>(k)] > 0.0f)) continue;
             c.points.push_back({image.headers[static_cast<size_t>(k)].receiverHundredths * 0.01f,
                                 picks[static_cast<size_t>(k)], codes[static_cast<size_t>(k)],
                                 amplitudes[static_cast<size_t>(k)]});
         }
+        return true;
     }
-    progress.reset();
-    if (refused) {
-        Warn(ui, Msg(language, "Some files gave no phase velocity-frequency image !",
-                     "位相速度-周波数画像を作れないファイルがありました !"));
-    }
-    PutLineCurves(ws.curveSet, curves);
+
     // The curves of a CMP list go beside its gathers, so that they do not replace the curves of
-    // the shot line the gathers were made from.
-    std::string curvesFolder;
-    if (g.cmpList == 1 && !g.entries.empty() && !g.entries[0].fileName.empty()) {
-        std::filesystem::path member(g.entries[0].fileName);
-        if (member.is_relative()) member = std::filesystem::path(g.FolderOfList(read)) / member;
-        curvesFolder = member.parent_path().string();
+    // the shot line the gathers were made from; others into the result folder (empty).
+    std::string CurvesFolder() const
+    {
+        if (g_.cmpList != 1 || g_.entries.empty() || g_.entries[0].fileName.empty()) return {};
+        std::filesystem::path member(g_.entries[0].fileName);
+        if (member.is_relative()) member = std::filesystem::path(g_.FolderOfList(read_)) / member;
+        return member.parent_path().string();
     }
-    const std::string curvesPath = WriteLineCurvesInto(ws, ui, curvesFolder, kPhaseVelocityCurvesFileName);
-    TellSharedPositions(ui, language, curves, names);
-    if (stopped) Warn(ui, GatherTooLargeText(language, store.MaxTraces()));
-    TellSourcesLeftOut(ui, language, g.entryCount);
-    // A member without a point has no curve in the set or the file: say how many.
-    const auto empty = std::count_if(curves.begin(), curves.end(), [](const LineCurve& c) { return c.points.empty(); });
-    TellCurvesMissing(ui, language, static_cast<int>(empty), files, g.cmpList == 1);
-    if (announce && !curvesPath.empty()) {
-        const int made = static_cast<int>(curves.size() - static_cast<size_t>(empty));
-        ui.Message(FormatC(Msg(language,
-                               made == 1 ? "%d phase-velocity curve has been calculated ! \n\n phase velocity curves are "
-                                           "saved into '%s'"
-                                         : "%d phase-velocity curves have been calculated ! \n\n phase velocity curves are saved "
-                                           "into '%s'",
-                               "%d 本の位相速度曲線を計算しました ! \n\n 位相速度曲線は '%s' に保存されました")
-                               .c_str(),
-                           made, curvesPath.c_str()));
+
+    void TellCurvesMade(int made, const std::string& path)
+    {
+        ui_.Message(FormatC(Msg(language_,
+                                made == 1 ? "%d phase-velocity curve has been calculated ! \n\n phase velocity curves are "
+                                            "saved into '%s'"
+                                          : "%d phase-velocity curves have been calculated ! \n\n phase velocity curves are "
+                                            "saved into '%s'",
+                                "%d 本の位相速度曲線を計算しました ! \n\n 位相速度曲線は '%s' に保存されました")
+                                .c_str(),
+                            made, path.c_str()));
     }
-    // A dispersion image on show takes the new curve at its position; a shot's own picks stay.
-    if (store.Params().recordKind == kRecordDispersion) MatchPicksToTraces(ws);
-    NormalizeEachCurveAmplitude(ws.curveSet);
+
+    Workspace& ws_;
+    UiHost& ui_;
+    ViewSurface* view_;
+    CFileGroup& g_;
+    CContourSettings& s_;
+    const int language_;
+    const int files_;
+    Matrix2D<float> scratch_;
+    std::vector<CTraceHeader> headers_;
+    const ImageCapacity capacity_;
+    std::vector<LineCurve> curves_;
+    std::vector<std::string> names_;
+    const GroupReadContext read_;
+    PeakPickParameters parameters_;
+    int listDirection_ = 0;  // the dialog's direction for every file
+    int keptDirection_ = 0;  // the settings' direction after the run
+    std::unique_ptr<ProgressSink> progress_;
+    bool refused_ = false;  // a member gave no image
+    bool stopped_ = false;  // a shot gather beyond the trace capacity
+};
+
+}  // namespace
+
+int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce)
+{
+    const int files = MembersOfCurvesRun(ws, ui);
+    if (files <= 0) return 0;
+    LineCurvesRun run(ws, ui, view, files);
+    for (int n = 0; n < files; ++n) {
+        if (!run.Member(n)) return 0;
+    }
+    run.SaveAndTell(announce);
     return files;
 }
 
