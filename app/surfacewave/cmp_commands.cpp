@@ -128,11 +128,11 @@ bool CanMakeCmpGathers(const Workspace& ws, UiHost& ui)
     return !RefuseUnfitList(ws, ui, true);
 }
 
-// MakeCmpGatherFiles2D once the list is known fit.
-int MakeCmpGathersOfFitList(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize)
+// The two dialogs of "Make CMP gather files(2D)": the bin size, first and last distance and the
+// method, then the offset range. False on Cancel.
+bool AskCmpGatherSettings(const CFileGroup& g, UiHost& ui, int language, float binSize, CmpPairOptions& options,
+                          std::vector<double>& positions)
 {
-    CFileGroup& g = ws.fileGroup;
-    const int language = ws.startup.language;
     CCmpPhaseVelocityDlg first;
     first.captions = {Msg(language, "Bin size(CMP interval)", "ビンサイズ(CMP間隔)"),
                       Msg(language, "First distance", "最初の距離"), Msg(language, "Last distance", "最後の距離")};
@@ -140,113 +140,147 @@ int MakeCmpGathersOfFitList(Workspace& ws, UiHost& ui, bool newList, bool announ
                     g.cdpCount > 0 ? g.cdpPositions[static_cast<size_t>(g.cdpCount - 1)] * 0.01f : 0.0f};
     first.method = kCmpCrossCorrelation;
     DialogRequest r1 = first.Request(language);
-    if (!ui.RunDialog(r1)) return -1;
+    if (!ui.RunDialog(r1)) return false;
     CCmpPhaseVelocityDlg second;
     second.captions = {Msg(language, "Minimum offset", "最小オフセット"), Msg(language, "Maximum offset", "最大オフセット"), ""};
     second.values = {0.0f, 1000.0f, 0.0f};
     second.method = first.method;
     DialogRequest r2 = second.Request(language);
-    if (!ui.RunDialog(r2)) return -1;
-
-    const int method = std::clamp(first.method, 0, 2);
-    const std::vector<double> positions = CmpPositions(first.values[1], first.values[2], first.values[0]);
-    auto progress = ui.BeginProgress(Msg(language, "Calculating CMP correlation", "CMP相関を計算中"));
-    if (method == kCmpCrossCorrelation) {
-        progress->SetText(Msg(language, "Calculating forward Fourier transform.", "フーリエ変換を計算中。"));
-    }
-    const CmpSpectra spectra(g, 1);
-    if (method == kCmpCrossCorrelation) {
-        progress->SetText(Msg(language, "Forward Fourier transform was completed.", "フーリエ変換が完了しました。"));
-    }
-    progress->SetRange(static_cast<int>(positions.size()));
-
-    CmpPairOptions options;
-    options.method = method;
+    if (!ui.RunDialog(r2)) return false;
+    options.method = std::clamp(first.method, 0, 2);
     options.bin = first.values[0];
     options.minimumOffset = second.values[0];
     options.maximumOffset = second.values[1];
+    positions = CmpPositions(first.values[1], first.values[2], first.values[0]);
+    return true;
+}
+
+// A written gather with its own positions, for the new list: the CMP position, the first
+// separation distance and the step to the next one.
+struct WrittenGather {
+    std::string name;
+    float cmp = 0.0f;
+    float first = 0.0f;
+    float step = 0.0f;
+    bool even = true;  // every separation lies on first + k x step
+};
+
+// The gather of one CMP position (one mean trace per separation with pairs) and its headers;
+// none when no separation has pairs.
+struct CmpGatherRows {
+    Matrix2D<float> rows;
+    std::vector<CTraceHeader> headers;
+};
+std::optional<CmpGatherRows> CmpGatherOf(const MultiSeparationResult& curve, double cmp, float intervalUs)
+{
+    const int nt = static_cast<int>(curve.kept.size());
+    if (nt == 0) return std::nullopt;
+    const int samples = static_cast<int>(curve.kept.front().gather.meanTrace.size());
+    if (samples <= 0) return std::nullopt;
+    CmpGatherRows out{Matrix2D<float>(0, nt - 1, 0, samples - 1), std::vector<CTraceHeader>(static_cast<size_t>(nt))};
+    for (int i = 0; i < nt; ++i) {
+        const CmpPairGatherResult& r = curve.kept[static_cast<size_t>(i)].gather;
+        std::copy_n(r.meanTrace.begin(), std::min<size_t>(r.meanTrace.size(), static_cast<size_t>(samples)),
+                    out.rows.Row(i).begin());
+        CTraceHeader h = CmpMeanTraceHeader(cmp, samples, intervalUs);
+        h.traceNumber = i + 1;
+        h.receiverHundredths = static_cast<int32_t>(std::trunc(r.distance * 100.0 + 0.5));
+        // Rounded on both sides of 0 m: -1.00 m is -100 cm, not the -99 that adding a half
+        // and truncating gives.
+        h.sourceHundredths = static_cast<int32_t>(std::lround(cmp * 100.0));
+        out.headers[static_cast<size_t>(i)] = h;
+    }
+    return out;
+}
+
+// The gather as "cmp_%06d" in the folder; none when the file could not be written.
+std::optional<WrittenGather> WriteCmpGather(const CmpFileFolder& where, double cmp, bool coherence,
+                                            const CmpGatherRows& gather)
+{
+    const int nt = static_cast<int>(gather.headers.size());
+    const std::vector<CTraceHeader>& headers = gather.headers;
+    const std::string name = CmpGatherFileName(static_cast<int>(std::trunc(cmp * 100.0)), coherence);
+    const std::string path = (std::filesystem::path(where.Folder()) / name).string();
+    // "DELAY" beside "*DELAY", as in the recorded files; the derived record keeps the dummy
+    // date and tells no stack.
+    const Seg2RecordFacts derived{LocalTime{}, 1, false};
+    if (!WriteSeg2File(path, gather.rows, headers, nt, 4, 1.0f, &derived).ok) return std::nullopt;
+    WrittenGather w{where.ListedName(name), static_cast<float>(headers[0].sourceHundredths * 0.01),
+                    static_cast<float>(headers[0].receiverHundredths * 0.01), 0.0f, true};
+    if (nt > 1) w.step = static_cast<float>((headers[1].receiverHundredths - headers[0].receiverHundredths) * 0.01);
+    for (int i = 0; i < nt; ++i) {
+        const std::optional<int32_t> listed = MetresToHundredths(static_cast<float>(i) * w.step + w.first);
+        if (!listed || *listed != headers[static_cast<size_t>(i)].receiverHundredths) w.even = false;
+    }
+    return w;
+}
+
+// The file list emptied and given the written gathers. The entries carry the files' own
+// positions, so that a read gives them back; separations that no single step describes are
+// taken from the files themselves.
+void ListWrittenGathers(CFileGroup& g, UiHost& ui, int language, const CmpFileFolder& where,
+                        const std::vector<WrittenGather>& written)
+{
+    g.entryCount = 0;
+    g.listFolder = where.listFolder;
+    bool uneven = false;
+    for (const WrittenGather& w : written) {
+        g.AddFile(w.name, w.cmp, w.first, w.step, &ui, language);
+        uneven = uneven || !w.even;
+    }
+    g.UpdateCmpList();
+    if (uneven && g.entryCount > 0) {
+        const size_t t = static_cast<size_t>(std::clamp(g.entries[0].fileType, 0, CFileGroup::kNamingSchemes - 1));
+        g.sourceFromFile[t] = 1;
+        g.receiversFromFile[t] = 1;
+    }
+}
+
+// MakeCmpGatherFiles2D once the list is known fit.
+int MakeCmpGathersOfFitList(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize)
+{
+    CFileGroup& g = ws.fileGroup;
+    const int language = ws.startup.language;
+    CmpPairOptions options;
+    std::vector<double> positions;
+    if (!AskCmpGatherSettings(g, ui, language, binSize, options, positions)) return -1;
+
+    const bool crossCorrelation = options.method == kCmpCrossCorrelation;
+    auto progress = ui.BeginProgress(Msg(language, "Calculating CMP correlation", "CMP相関を計算中"));
+    if (crossCorrelation) progress->SetText(Msg(language, "Calculating forward Fourier transform.", "フーリエ変換を計算中。"));
+    const CmpSpectra spectra(g, 1);
+    if (crossCorrelation) progress->SetText(Msg(language, "Forward Fourier transform was completed.", "フーリエ変換が完了しました。"));
+    progress->SetRange(static_cast<int>(positions.size()));
+
     const int separations = std::max(1, g.entryCount);
     const CmpFileFolder where = CmpFileFolderOf(ws);
-    const std::string folder = where.Folder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // the data folder may not exist yet
-    const float intervalUs = static_cast<float>(spectra.IntervalMs() * 1000.0);
-    const float cohIntervalUs = spectra.Length() > 0
-                                    ? static_cast<float>(std::trunc(1000.0 / (spectra.Length() * spectra.IntervalMs()) * 1000.0))
-                                    : 0.0f;
-    // Each written file with its own positions, for the new list: the CMP position, the first
-    // separation distance and the step to the next one.
-    struct Written {
-        std::string name;
-        float cmp = 0.0f;
-        float first = 0.0f;
-        float step = 0.0f;
-        bool even = true;  // every separation lies on first + k x step
-    };
-    std::vector<Written> written;
+    std::filesystem::create_directories(where.Folder(), ec);  // the data folder may not exist yet
+    const bool coherence = options.method == kCmpCoherence;
+    const float intervalUs =
+        !coherence ? static_cast<float>(spectra.IntervalMs() * 1000.0)
+        : spectra.Length() > 0 ? static_cast<float>(std::trunc(1000.0 / (spectra.Length() * spectra.IntervalMs()) * 1000.0))
+                               : 0.0f;
+    std::vector<WrittenGather> written;
     bool failed = false;
     for (const double cmp : positions) {
         progress->StepIt();
-        const MultiSeparationResult curve = MultiSeparationCurve(g, spectra, cmp, 1, separations, options);
-        const int nt = static_cast<int>(curve.kept.size());
-        if (nt == 0) continue;
-        const int samples = static_cast<int>(curve.kept.front().gather.meanTrace.size());
-        if (samples <= 0) continue;
-        Matrix2D<float> rows(0, nt - 1, 0, samples - 1);
-        std::vector<CTraceHeader> headers(static_cast<size_t>(nt));
-        for (int i = 0; i < nt; ++i) {
-            const CmpPairGatherResult& r = curve.kept[static_cast<size_t>(i)].gather;
-            std::copy_n(r.meanTrace.begin(), std::min<size_t>(r.meanTrace.size(), static_cast<size_t>(samples)),
-                        rows.Row(i).begin());
-            CTraceHeader h = CmpMeanTraceHeader(cmp, samples, method == kCmpCoherence ? cohIntervalUs : intervalUs);
-            h.traceNumber = i + 1;
-            h.receiverHundredths = static_cast<int32_t>(std::trunc(r.distance * 100.0 + 0.5));
-            // Rounded on both sides of 0 m: -1.00 m is -100 cm, not the -99 that adding a half
-            // and truncating gives.
-            h.sourceHundredths = static_cast<int32_t>(std::lround(cmp * 100.0));
-            headers[static_cast<size_t>(i)] = h;
-        }
-        const std::string name = CmpGatherFileName(static_cast<int>(std::trunc(cmp * 100.0)), method == kCmpCoherence);
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        // "DELAY" beside "*DELAY", as in the recorded files; the derived record keeps the dummy
-        // date and tells no stack.
-        const Seg2RecordFacts derived{LocalTime{}, 1, false};
-        const WriteStatus status = WriteSeg2File(path, rows, headers, nt, 4, 1.0f, &derived);
-        if (!status.ok) {
+        const std::optional<CmpGatherRows> gather =
+            CmpGatherOf(MultiSeparationCurve(g, spectra, cmp, 1, separations, options), cmp, intervalUs);
+        if (!gather) continue;
+        std::optional<WrittenGather> w = WriteCmpGather(where, cmp, coherence, *gather);
+        if (!w) {
             failed = true;
             break;
         }
-        Written w{where.ListedName(name), static_cast<float>(headers[0].sourceHundredths * 0.01),
-                  static_cast<float>(headers[0].receiverHundredths * 0.01), 0.0f, true};
-        if (nt > 1) w.step = static_cast<float>((headers[1].receiverHundredths - headers[0].receiverHundredths) * 0.01);
-        for (int i = 0; i < nt; ++i) {
-            const std::optional<int32_t> listed = MetresToHundredths(static_cast<float>(i) * w.step + w.first);
-            if (!listed || *listed != headers[static_cast<size_t>(i)].receiverHundredths) w.even = false;
-        }
-        written.push_back(std::move(w));
+        written.push_back(std::move(*w));
     }
     progress.reset();
     if (failed) {
         ui.Message(Msg(language, "A CMP file could not be written !", "CMPファイルを書き込めませんでした !"),
                    MsgButtons::Ok, MsgIcon::Error);
     }
-    if (newList) {
-        g.entryCount = 0;
-        g.listFolder = where.listFolder;
-        // The entries carry the files' own positions, so that a read gives them back; separations
-        // that no single step describes are taken from the files themselves.
-        bool uneven = false;
-        for (const Written& w : written) {
-            g.AddFile(w.name, w.cmp, w.first, w.step, &ui, language);
-            uneven = uneven || !w.even;
-        }
-        g.UpdateCmpList();
-        if (uneven && g.entryCount > 0) {
-            const size_t t = static_cast<size_t>(std::clamp(g.entries[0].fileType, 0, CFileGroup::kNamingSchemes - 1));
-            g.sourceFromFile[t] = 1;
-            g.receiversFromFile[t] = 1;
-        }
-    }
+    if (newList) ListWrittenGathers(g, ui, language, where, written);
     if (announce) ui.Message(Msg(language, "CMP files have been calculated !", "CMPファイルを計算しました !"));
     return static_cast<int>(written.size());
 }
