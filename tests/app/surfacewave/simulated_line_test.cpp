@@ -250,10 +250,10 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
         const double share = static_cast<double>(near) / static_cast<double>(curve.size());
         std::printf("shot at %.1f m: %zu points, %.1f%% within 5%% of c(f)\n", ws.curveSet.sourcePosition[s],
                     curve.size(), 100.0 * share);
-        // A source in the middle stacks offsets of half the spread only (1-23 m): its image's
-        // peaks are twice as broad, and the record's other waves and noise pull them by up to
-        // 10 % at 8-12 Hz and 6 % at 16-19 Hz (78 % seen; leaving out the near offsets makes it
-        // worse, 71 % from 3 m on).
+        // A source in the middle has offsets of half the spread only (1-23 m): its image's peaks
+        // are twice as broad, and the record's other waves and noise pull them by up to 10 % at
+        // 8-12 Hz and 6 % at 16-19 Hz. 78 % is seen, as for an end-on shot over a spread of that
+        // length (offsets 1-24 m: 79 %); leaving out the near offsets makes it worse.
         const bool middle = s / 2 == static_cast<int>(kSources.size()) - 1;
         EXPECT_GE(share, middle ? 0.75 : 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
     }
