@@ -21,8 +21,9 @@ DialogRequest CPhaseVelocityDlg::Request(int language)
     r.Choice(kYAxis, yAxis, {Msg(language, "Velocity", "速度"), Msg(language, "Frequency", "周波数")})
         .Label(Msg(language, "Y-axis", "縦軸"));
     std::vector<std::string> directions = {Msg(language, "Forward", "順方向"), Msg(language, "Backward", "逆方向")};
-    if (eachRecordChoice) directions.push_back(Msg(language, "Each shot its own", "ショットごと"));
-    r.Choice(kDirection, direction, std::move(directions)).Label(Msg(language, "Direction", "方向"));
+    if (forwardOnly) directions.resize(1);
+    if (eachRecordChoice && !forwardOnly) directions.push_back(Msg(language, "Each shot its own", "ショットごと"));
+    r.Choice(kDirection, direction, std::move(directions)).Label(Msg(language, "Direction", "方向")).ReadOnly(forwardOnly);
     r.Int(kResolution, resolution, 1, 10).Label(Msg(language, "Frequency  Resolution", "周波数  分解能"));
     r.Float(kMinimumOffset, minimumOffset)
         .Label(Msg(language, "Offset range used in transformation", "変換に使うオフセットの範囲"))
@@ -99,17 +100,19 @@ bool CPhaseVelocityDlg::EditSettings(CContourSettings& settings, UiHost& ui, int
     return true;
 }
 
-bool CPhaseVelocityDlg::EditListSettings(CContourSettings& settings, int& listDirection, UiHost& ui, int language)
+bool CPhaseVelocityDlg::EditListSettings(CContourSettings& settings, int& listDirection, bool cmpList, UiHost& ui,
+                                         int language)
 {
     CPhaseVelocityDlg dlg;
     dlg.From(settings);
     dlg.eachRecordChoice = true;
-    dlg.direction = std::clamp(listDirection, 0, kEachRecord);
+    dlg.forwardOnly = cmpList;
+    dlg.direction = cmpList ? 0 : std::clamp(listDirection, 0, kEachRecord);
     DialogRequest request = dlg.Request(language);
     if (!ui.RunDialog(request)) return false;
     const int kept = settings.direction;
     dlg.To(settings);
-    listDirection = settings.mode == 1 ? 0 : std::clamp(dlg.direction, 0, kEachRecord);
+    listDirection = settings.mode == 1 || cmpList ? 0 : std::clamp(dlg.direction, 0, kEachRecord);
     if (listDirection == kEachRecord) settings.direction = kept;
     return true;
 }

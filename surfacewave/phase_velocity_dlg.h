@@ -75,6 +75,8 @@ struct CPhaseVelocityDlg {
     // stacked from its own source's side.
     static constexpr int kEachRecord = 2;
     bool eachRecordChoice = false;
+    // CMP gathers are stacked forward: "Direction" then shows "Forward" and offers nothing else.
+    bool forwardOnly = false;
 
     DialogRequest Request(int language);
 
@@ -85,7 +87,9 @@ struct CPhaseVelocityDlg {
     // The same dialog for a run over a list: "Direction" shows `listDirection` (0 forward,
     // 1 backward, kEachRecord) and, on OK, holds the choice that is used for every record; a CMP
     // mode gives 0. The settings keep their own direction unless forward or backward is chosen.
-    static bool EditListSettings(CContourSettings& settings, int& listDirection, UiHost& ui, int language);
+    // A list of CMP gathers (`cmpList`) is shown forward and given 0, with no choice offered.
+    static bool EditListSettings(CContourSettings& settings, int& listDirection, bool cmpList, UiHost& ui,
+                                 int language);
 
     void From(const CContourSettings& settings);
     void To(CContourSettings& settings) const;

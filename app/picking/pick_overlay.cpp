@@ -109,6 +109,7 @@ const CTraveltimeSet& ShownSet(const Workspace& ws)
 void DrawShots(Canvas& c, const Workspace& ws, const PlotMapping& m)
 {
     const CTraveltimeSet& set = ShownSet(ws);
+    const bool dispersion = ws.store.Params().recordKind == 1;
     const RecordLayout& l = ws.display.layout;
     const int shots = std::clamp(set.shotCount, 0, CTraveltimeSet::kMaxShots);
     const bool amplitudes = set.kindWritten >= 10 && set.kindWritten <= 19;
@@ -139,6 +140,9 @@ void DrawShots(Canvas& c, const Workspace& ws, const PlotMapping& m)
         }
         if (points.size() < 2) continue;
         const bool current = std::abs(static_cast<double>(set.sourcePosition[s]) - source) < kSameShot;
+        // A dispersion image is one record's: the curves of the line's other sources do not
+        // belong on its axes.
+        if (dispersion && !current) continue;
         ScopedPen pen(c, Pen{PenStyle::Solid, 2, current ? kMagenta : kGreen});
         FramedPolyline(c, Frame(ws), points);
     }

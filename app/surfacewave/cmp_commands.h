@@ -11,6 +11,9 @@
 //
 // Command ids 28801..28849; enable rules 2890..2899.
 
+#include <string>
+#include <vector>
+
 namespace velk {
 
 class CommandTable;
@@ -41,7 +44,7 @@ inline constexpr int kMaxCmpCurvePoints = 256;
 // coherence method; SEG-2, float samples) into the folder kCmpGatherFolder of the working
 // folder (acquisition mode: "qk<ID>_cmp" of the data folder), where a listing of the shots'
 // folder does not take them for shots. A list that mixes shot records and CMP gathers is
-// refused (RefuseMixedList). With newList the file list is emptied and takes every written file. With
+// refused (RefuseUnfitList), as is one of mixed sample intervals. With newList the file list is emptied and takes every written file. With
 // announce "CMP files have been calculated !". Returns the files written, -1 on Cancel, 0 when
 // the group holds no waveform data.
 int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize = 4.0f);
@@ -59,15 +62,17 @@ int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce,
 // curves, 0 on Cancel or without waveform data.
 int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce);
 
-// A group whose files do not share one sample interval is refused for the CMP analyses: the
-// message names each file with its interval. True when refused.
-bool RefuseMixedIntervals(const Workspace& ws, UiHost& ui);
+// A list the line analyses cannot take is refused with a message that names its files:
+// - one that holds both shot records and CMP gathers (CFileGroup::CmpGatherMembers) is analysed
+//   as neither; the message names the gathers. Every analysis that takes the members for shots
+//   or for gathers asks it (the 2D commands, common source, one CMP, CMP);
+// - with `sampleIntervals`, one whose files do not share one sample interval (the CMP analyses
+//   pair traces of different files); the message names each file with its interval.
+// True when refused.
+bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals);
 
-// A list that holds both shot records and CMP gathers (CFileGroup::CmpGatherMembers) is
-// analysed as neither: the message names the gathers. True when refused. Every analysis that
-// takes the members for shots or for gathers asks it first (the 2D commands, common source,
-// one CMP, CMP).
-bool RefuseMixedList(const Workspace& ws, UiHost& ui);
+// The names, one a line: the first 20, then "... and N more files" for the rest (both languages).
+std::string FileNamesText(int language, const std::vector<std::string>& names);
 
 // The folder of the working folder that receives the CMP gathers outside acquisition mode.
 inline constexpr const char* kCmpGatherFolder = "cmp_gathers";

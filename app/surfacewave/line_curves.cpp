@@ -17,9 +17,13 @@ namespace velk {
 
 void PutLineCurves(CTraveltimeSet& set, const std::vector<LineCurve>& curves)
 {
-    const int shots = std::min(static_cast<int>(curves.size()), CTraveltimeSet::kMaxShots);
-    for (int s = 0; s < shots; ++s) {
-        const LineCurve& c = curves[static_cast<size_t>(s)];
+    // A record or CMP that gave no point has no curve: the set (and the file written from it)
+    // holds the curves made, none of them empty.
+    int shots = 0;
+    for (const LineCurve& c : curves) {
+        if (c.points.empty()) continue;
+        if (shots >= CTraveltimeSet::kMaxShots) break;
+        const int s = shots++;
         const int n = std::min(static_cast<int>(c.points.size()), CTraveltimeSet::kMaxPicks);
         set.sourcePosition[s] = c.position;
         set.thirdValue[s] = c.third;

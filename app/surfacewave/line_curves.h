@@ -26,7 +26,8 @@ struct LineCurve {
     std::vector<LineCurvePoint> points;
 };
 
-// The curves replace the set's shots (at most its 501 shots of 1001 points); kind 20, has-data.
+// The curves with points replace the set's shots (at most its 501 shots of 1001 points), in
+// their order; a curve without a point is left out. Kind 20, has-data.
 void PutLineCurves(CTraveltimeSet& set, const std::vector<LineCurve>& curves);
 
 // When a line has more sources than the curves hold (501), says how many of its `sources` were

@@ -129,7 +129,7 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     WaveformStore& store = ws.store;
     const int language = ws.startup.language;
     const int files = std::min(g.entryCount, static_cast<int>(CTraveltimeSet::kMaxShots));
-    if (files <= 0 || !Loaded(ws) || !store.IsAllocated() || RefuseMixedList(ws, ui)) return 0;
+    if (files <= 0 || !Loaded(ws) || !store.IsAllocated() || RefuseUnfitList(ws, ui, false)) return 0;
 
     PhaseDifferenceParameters parameters;
     const LaunchServices launch = LaunchServicesOf(ws, ui);
@@ -170,6 +170,8 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     TellSharedPositions(ui, language, curves, names);
     if (stopped) ui.Message(GatherTooLargeText(language, store.MaxTraces()), MsgButtons::Ok, MsgIcon::Warning);
     TellSourcesLeftOut(ui, language, g.entryCount);
+    const auto empty = std::count_if(curves.begin(), curves.end(), [](const LineCurve& c) { return c.points.empty(); });
+    TellCurvesMissing(ui, language, static_cast<int>(empty), files, false);
     return files;
 }
 
@@ -181,7 +183,7 @@ int OneCmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
 {
     CFileGroup& g = ws.fileGroup;
     const int language = ws.startup.language;
-    if (!Loaded(ws) || !ws.store.IsAllocated() || RefuseMixedList(ws, ui) || RefuseMixedIntervals(ws, ui)) return 0;
+    if (!Loaded(ws) || !ws.store.IsAllocated() || RefuseUnfitList(ws, ui, true)) return 0;
     CCmpPhaseVelocityDlg cmpDlg;
     if (!AskCmpDialog(ui, language, true, cmpDlg)) return 0;
     PhaseDifferenceParameters parameters;
@@ -250,7 +252,7 @@ int CmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     CFileGroup& g = ws.fileGroup;
     WaveformStore& store = ws.store;
     const int language = ws.startup.language;
-    if (!Loaded(ws) || !store.IsAllocated() || g.cdpCount <= 0 || RefuseMixedList(ws, ui) || RefuseMixedIntervals(ws, ui)) {
+    if (!Loaded(ws) || !store.IsAllocated() || g.cdpCount <= 0 || RefuseUnfitList(ws, ui, true)) {
         return 0;
     }
     CCmpPhaseVelocityDlg cmpDlg;

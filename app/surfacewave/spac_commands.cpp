@@ -14,6 +14,7 @@
 #include "app/formats/load_setup.h"
 #include "app/operations.h"
 #include "app/record_arrival.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
@@ -285,116 +286,153 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
     std::vector<CTraceHeader> headers(static_cast<size_t>(store.MaxTraces()));
     std::vector<CTraceHeaderEx> extended(static_cast<size_t>(store.MaxTraces()));
     const GroupReadContext read = MakeGroupReadContext(ws, ui);
-    std::vector<double> sums;
-    std::vector<CTraceHeader> outHeaders;
-    int used = 0, nfft = 0, width = 0, rowCount = 0;
-    double interval = 0.0;
-    std::string firstName, lastName;
-    std::vector<std::string> leftOut;  // "name (why)" of each file not in the average
+    const auto stride = static_cast<size_t>(store.RowLength());
+    // The members are summed apart by transform length, sample interval and spacing count; the
+    // average is of the kind most members share (the first such on a tie), so that one odd file
+    // does not leave the others out.
+    struct Average {
+        int nfft = 0, rowCount = 0, width = 0, used = 0;
+        double interval = 0.0;
+        std::vector<double> sums;
+        std::vector<CTraceHeader> headers;  // the last member's rows
+        std::vector<float> spacings;
+        std::string firstName, lastName;
+        int receivers = 0;                       // the last member's array, to show it again
+        std::vector<CTraceHeader> arrayHeaders;
+    };
+    std::vector<Average> averages;
+    int lastBuilt = -1;  // the average of the member whose array the geometry holds
+    // Per file, in list order: its name and why it is left out, or the average it went into.
+    struct Member {
+        std::string name;
+        std::string why;
+        int average = -1;
+    };
+    std::vector<Member> members;
     for (int n = 0; n < group.entryCount; ++n) {
         progress.SetText(FormatC("2D SPAC file index = %d", n));
         std::string path;
         const int traces = group.ReadNthFile(n, rows, headers, extended, &path, read);
         std::string name = FileNameOf(path);
         if (name.empty()) name = FormatC(Msg(language, "file %d", "ファイル %d").c_str(), n + 1);
-        auto leave = [&](const std::string& why) { leftOut.push_back(name + " (" + why + ")"); };
+        Member& member = members.emplace_back(Member{name, {}, -1});
         if (traces <= 0) {
-            leave(Msg(language, "not read", "読めません"));
+            member.why = Msg(language, "not read", "読めません");
             continue;
         }
         // A member with fewer traces than the array has receivers, or too few usable channels
         // for them, is left out by name; a geometry no member can take still stops the command.
         const int needed = ArrayReceiverCount(g);
         if (needed > 0 && traces < needed) {
-            leave(FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
-                          traces, needed));
+            member.why = FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
+                                 traces, needed);
             continue;
         }
         int receivers = traces;
         if (!g.BuildArrayGeometry(receivers, headers, GeometryContext(ws, ui))) return false;
         if (g.ReceiverChannels(receivers, traces).empty()) {
-            leave(FormatC(Msg(language, "fewer than %d usable channels", "使えるチャンネルが %d 未満").c_str(), receivers));
+            member.why = FormatC(Msg(language, "fewer than %d usable channels", "使えるチャンネルが %d 未満").c_str(), receivers);
             continue;
         }
         const int samples = std::clamp(headers[0].samples, 0, store.RowLength());
         const double dt = headers[0].intervalUs * 0.001;
         if (samples < 1 || !IsValidInterval(static_cast<float>(dt))) {
-            leave(Msg(language, "no samples or no valid sample interval", "サンプルまたはサンプリング間隔が正しくありません"));
+            member.why = Msg(language, "no samples or no valid sample interval", "サンプルまたはサンプリング間隔が正しくありません");
             continue;
         }
         const int length = ResolutionFftLength(samples, 1);
-        if (used > 0 && length != nfft) {
-            leave(FormatC(Msg(language, "transform length %d, not %d", "変換長 %d (最初のファイルは %d)").c_str(), length,
-                          nfft));
-            continue;
+        auto same = [&](const Average& a) {
+            return a.nfft == length && std::fabs(dt - a.interval) <= 0.001 && g.spacingCount == a.rowCount;
+        };
+        auto found = std::find_if(averages.begin(), averages.end(), same);
+        if (found == averages.end()) {
+            Average a;
+            a.nfft = length;
+            a.interval = dt;
+            a.rowCount = g.spacingCount;
+            a.width = samples;
+            a.sums.assign(static_cast<size_t>(a.rowCount) * stride, 0.0);
+            a.firstName = FileNameOf(path);
+            averages.push_back(std::move(a));
+            found = averages.end() - 1;
         }
-        if (used > 0 && std::fabs(dt - interval) > 0.001) {
-            leave(FormatC(Msg(language, "sample interval %g ms, not %g ms", "サンプリング間隔 %g ms (最初のファイルは %g ms)")
-                              .c_str(),
-                          dt, interval));
-            continue;
-        }
-        if (used > 0 && g.spacingCount != rowCount) {
-            leave(FormatC(Msg(language, "%d spacings, not %d", "間隔の数 %d (最初のファイルは %d)").c_str(), g.spacingCount,
-                          rowCount));
-            continue;
-        }
+        Average& a = *found;
+        a.spacings.assign(g.spacings.begin(),
+                          g.spacings.begin() + std::min<ptrdiff_t>(std::ssize(g.spacings), a.rowCount));
+        a.receivers = receivers;
+        a.arrayHeaders.assign(headers.begin(), headers.begin() + traces);
         g.Spac2D(receivers, samples, rows, headers, 1, traces, DiagnosticLog(ws));
-        if (used == 0) {
-            nfft = length;
-            interval = dt;
-            rowCount = g.spacingCount;
-            width = samples;
-            sums.assign(static_cast<size_t>(rowCount) * static_cast<size_t>(store.RowLength()), 0.0);
-            firstName = FileNameOf(path);
-        }
-        width = std::min(width, samples);
-        const auto stride = static_cast<size_t>(store.RowLength());
-        for (int k = 0; k < rowCount; ++k) {
+        lastBuilt = static_cast<int>(found - averages.begin());
+        member.average = lastBuilt;
+        a.width = std::min(a.width, samples);
+        for (int k = 0; k < a.rowCount; ++k) {
             const std::span<const float> row = rows.Row(k);
-            double* sum = sums.data() + static_cast<size_t>(k) * stride;
+            double* sum = a.sums.data() + static_cast<size_t>(k) * stride;
             for (int j = 0; j < samples; ++j) sum[j] += row[static_cast<size_t>(j)];
         }
-        outHeaders.assign(headers.begin(), headers.begin() + rowCount);
-        lastName = FileNameOf(path);
-        ++used;
+        a.headers.assign(headers.begin(), headers.begin() + a.rowCount);
+        a.lastName = FileNameOf(path);
+        ++a.used;
+    }
+    int chosen = -1;
+    for (int k = 0; k < static_cast<int>(averages.size()); ++k) {
+        if (chosen < 0 || averages[static_cast<size_t>(k)].used > averages[static_cast<size_t>(chosen)].used) chosen = k;
+    }
+    std::vector<std::string> leftOut;  // "name (why)" of each file not in the average
+    for (const Member& m : members) {
+        if (m.average == chosen && m.why.empty()) continue;
+        std::string why = m.why;
+        if (why.empty()) {
+            const Average& other = averages[static_cast<size_t>(m.average)];
+            const Average& reference = averages[static_cast<size_t>(chosen)];
+            if (other.nfft != reference.nfft) {
+                why = FormatC(Msg(language, "transform length %d, not %d", "変換長 %d (多くのファイルは %d)").c_str(), other.nfft,
+                              reference.nfft);
+            } else if (std::fabs(other.interval - reference.interval) > 0.001) {
+                why = FormatC(Msg(language, "sample interval %g ms, not %g ms", "サンプリング間隔 %g ms (多くのファイルは %g ms)")
+                                  .c_str(),
+                              other.interval, reference.interval);
+            } else {
+                why = FormatC(Msg(language, "%d spacings, not %d", "間隔の数 %d (多くのファイルは %d)").c_str(), other.rowCount,
+                              reference.rowCount);
+            }
+        }
+        leftOut.push_back(m.name + " (" + why + ")");
     }
     if (!leftOut.empty()) {
         // Which files the average leaves out, and why: the image is the mean of the others.
-        constexpr size_t kShown = 20;
-        std::string list;
-        for (size_t i = 0; i < leftOut.size() && i < kShown; ++i) list += "\n" + leftOut[i];
-        if (leftOut.size() > kShown) {
-            const int more = static_cast<int>(leftOut.size() - kShown);
-            list += "\n" + (more == 1 ? Msg(language, "... and 1 more file", "... ほか 1 ファイル")
-                                       : FormatC(Msg(language, "... and %d more files", "... ほか %d ファイル").c_str(), more));
-        }
         Warn(ui, FormatC(Msg(language, "%d of %d files are left out of the average:",
                              "%d / %d 個のファイルは平均に含まれていません:")
                              .c_str(),
                          static_cast<int>(leftOut.size()), group.entryCount) +
-                     list);
+                     FileNamesText(language, leftOut));
     }
-    if (used == 0 || rowCount < 1) return false;
+    if (chosen < 0 || averages[static_cast<size_t>(chosen)].rowCount < 1) return false;
+    Average& a = averages[static_cast<size_t>(chosen)];
+    if (lastBuilt != chosen) {
+        // The geometry shown with the image is the average's array.
+        int receivers = a.receivers;
+        g.BuildArrayGeometry(receivers, a.arrayHeaders, GeometryContext(ws, ui));
+    }
 
     BeforeRecordReplaced(ws);
     store.PushUndo();
-    const auto stride = static_cast<size_t>(store.RowLength());
     std::string text;
-    for (int k = 0; k < rowCount; ++k) {
+    for (int k = 0; k < a.rowCount; ++k) {
         const std::span<float> row = store.current.rows.Row(store.current.rows.RowLow() + k);
         std::fill(row.begin(), row.end(), 0.0f);
-        const double* sum = sums.data() + static_cast<size_t>(k) * stride;
-        for (int j = 0; j < width; ++j) row[static_cast<size_t>(j)] = static_cast<float>(sum[j] / used);
+        const double* sum = a.sums.data() + static_cast<size_t>(k) * stride;
+        for (int j = 0; j < a.width; ++j) row[static_cast<size_t>(j)] = static_cast<float>(sum[j] / a.used);
         CTraceHeader& h = store.current.headers[static_cast<size_t>(k)];
-        h = outHeaders[static_cast<size_t>(k)];
-        h.receiverHundredths = static_cast<int32_t>(std::trunc(g.spacings[static_cast<size_t>(k)] * 100.0));
-        for (int j = 0; j < 500 && j < width; j += 2) text += FormatC(" %f ", static_cast<double>(row[static_cast<size_t>(j)]));
+        h = a.headers[static_cast<size_t>(k)];
+        const float spacing = static_cast<size_t>(k) < a.spacings.size() ? a.spacings[static_cast<size_t>(k)] : 0.0f;
+        h.receiverHundredths = static_cast<int32_t>(std::trunc(spacing * 100.0));
+        for (int j = 0; j < 500 && j < a.width; j += 2) text += FormatC(" %f ", static_cast<double>(row[static_cast<size_t>(j)]));
         text += "\n";
     }
     LineResultLog(ws).Rewrite(kSpac2DAllLog, text);
-    SetCoherenceImage(ws, rowCount, width, FrequencyStep(nfft, interval), nfft, 2,
-                      FormatC("%s-%s", firstName.c_str(), lastName.c_str()));
+    SetCoherenceImage(ws, a.rowCount, a.width, FrequencyStep(a.nfft, a.interval), a.nfft, 2,
+                      FormatC("%s-%s", a.firstName.c_str(), a.lastName.c_str()));
     ShowArrayGeometry(ws);
     return true;
 }

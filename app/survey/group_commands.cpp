@@ -183,29 +183,45 @@ int FinishTauP(CommandContext& c, int traces)
 // ---------------------------------------------------------------------------------------------
 // Geometry and waveforms
 
-int SetUpGroupGeometry(CommandContext& c)
-{
-    Workspace& ws = c.ws;
-    CFileGroup& g = ws.fileGroup;
-    ViewProgressText progress(c.view);
-    const GroupReadContext gctx = MakeGroupReadContext(ws, c.ui);
-    const int traces = g.BuildGeometry(gctx, ws.startup.acquisitionMode == 0,
-                                       [&progress](const std::string& text) { progress.SetText(text); });
-    if (traces <= 0) return 1;
-    g.active = 1;
-    ws.display.displayMode = 3;
-    const MsgResult answer = c.ui.Message(Msg(Language(c), "Set waveform data ?", "波形データを設定しますか ?"),
-                                          MsgButtons::OkCancel, MsgIcon::Question);
-    if (answer == MsgResult::Ok) SetGroupWaveformData(c, false);
-    return 1;
-}
+namespace {
 
-int SetGroupWaveformData(CommandContext& c, bool showMessage)
+// Passes every call on, but an OK-only message box whose text was shown already in this command
+// is not shown again: the geometry and then the waveforms read every member, and a damaged one
+// is named once.
+class TellOnceUiHost : public UiHost {
+public:
+    explicit TellOnceUiHost(UiHost& inner) : inner_(inner) {}
+
+protected:
+    MsgResult DoMessage(const MessageRequest& request) override
+    {
+        if (request.buttons != MsgButtons::Ok) return inner_.Message(request);
+        if (std::find(told_.begin(), told_.end(), request.text) != told_.end()) return DismissResult(request.buttons);
+        told_.push_back(request.text);
+        return inner_.Message(request);
+    }
+    int DoTwoChoice(const TwoChoiceRequest& request) override { return inner_.TwoChoice(request); }
+    std::optional<std::string> DoOpenFile(const FileRequest& request) override { return inner_.OpenFile(request); }
+    std::vector<std::string> DoOpenFiles(const FileRequest& request) override { return inner_.OpenFiles(request); }
+    std::optional<std::string> DoSaveFile(const FileRequest& request) override { return inner_.SaveFile(request); }
+    std::optional<std::string> DoBrowseFolder(const FolderRequest& r) override { return inner_.BrowseFolder(r); }
+    std::unique_ptr<ProgressSink> DoBeginProgress(const std::string& caption) override
+    {
+        return inner_.BeginProgress(caption);
+    }
+    bool DoRunDialog(DialogRequest& request) override { return inner_.RunDialog(request); }
+
+private:
+    UiHost& inner_;
+    std::vector<std::string> told_;
+};
+
+int ReadGroupWaveforms(CommandContext& c, UiHost& ui, bool showMessage)
 {
     Workspace& ws = c.ws;
     CFileGroup& g = ws.fileGroup;
     ViewProgressText progress(c.view);
-    const GroupReadContext gctx = MakeGroupReadContext(ws, c.ui);
+    const GroupReadContext gctx = MakeGroupReadContext(ws, ui);
     const int loaded =
         g.ReadWaveformData(gctx, true, [&progress](const std::string& text) { progress.SetText(text); });
     if (showMessage) {
@@ -215,6 +231,28 @@ int SetGroupWaveformData(CommandContext& c, bool showMessage)
     }
     return 1;
 }
+
+}  // namespace
+
+int SetUpGroupGeometry(CommandContext& c)
+{
+    Workspace& ws = c.ws;
+    CFileGroup& g = ws.fileGroup;
+    ViewProgressText progress(c.view);
+    TellOnceUiHost ui(c.ui);
+    const GroupReadContext gctx = MakeGroupReadContext(ws, ui);
+    const int traces = g.BuildGeometry(gctx, ws.startup.acquisitionMode == 0,
+                                       [&progress](const std::string& text) { progress.SetText(text); });
+    if (traces <= 0) return 1;
+    g.active = 1;
+    ws.display.displayMode = 3;
+    const MsgResult answer = c.ui.Message(Msg(Language(c), "Set waveform data ?", "波形データを設定しますか ?"),
+                                          MsgButtons::OkCancel, MsgIcon::Question);
+    if (answer == MsgResult::Ok) ReadGroupWaveforms(c, ui, false);
+    return 1;
+}
+
+int SetGroupWaveformData(CommandContext& c, bool showMessage) { return ReadGroupWaveforms(c, c.ui, showMessage); }
 
 // ---------------------------------------------------------------------------------------------
 // Gathers

@@ -132,6 +132,7 @@ TEST_F(PickOverlay, ShotsOfTheSetAreCurvesCurrentMagentaOthersGreen)
     EXPECT_EQ(green[0]->points.size(), 3u);
     EXPECT_EQ(green[0]->points[0].x, 311);
 
+
     ws->display.showTraveltimeCurves = -1;
     Paint();
     EXPECT_TRUE(Drawn(Kind::Polyline, kMagenta, 2).empty());
@@ -163,6 +164,25 @@ TEST_F(PickOverlay, ShotsOfTheSetAreCurvesCurrentMagentaOthersGreen)
     for (int k = 0; k < 4; ++k) set.T(0, k) = 0.0f;
     Paint();
     EXPECT_TRUE(Drawn(Kind::Polyline, kMagenta, 2).empty());
+}
+
+TEST_F(PickOverlay, ADispersionImageShowsTheCurveAtItsOwnSourceOnly)
+{
+    // Curves at 0 m (the record's source) and at 10 m, in phase-velocity-file mode.
+    ws->store.Params().recordKind = 1;
+    ws->display.phaseVelocityFileMode = 1;
+    CTraveltimeSet& curves = ws->curveSet;
+    curves.hasData = 1;
+    curves.shotCount = 2;
+    for (int s = 0; s < 2; ++s) {
+        curves.sourcePosition[s] = 10.0f * s;
+        curves.pickCount[s] = 4;
+        for (int k = 0; k < 4; ++k) curves.X(s, k) = static_cast<float>(k), curves.T(s, k) = 10.0f * (k + 1) + s;
+    }
+    ws->display.showTraveltimeCurves = 1;
+    Paint();
+    EXPECT_EQ(Drawn(Kind::Polyline, kMagenta, 2).size(), 1u);
+    EXPECT_TRUE(Drawn(Kind::Polyline, kGreen, 2).empty());
 }
 
 TEST_F(PickOverlay, AmplitudeDotSitsOnTheDrawnTrace)

@@ -169,6 +169,30 @@ TEST_F(CmpLine, GatherFilesAreReadBackAsTheNewList)
     }
 }
 
+TEST_F(CmpLine, GathersAtNegativePositionsAreListedAndReadBackAtThem)
+{
+    // A spread at -20 .. 15 m, shots off both ends: gathers at -9 m and -1 m.
+    MakeLine({-25, -24, -23, -22, -21, 16, 17, 18, 19, 20}, -20.0, 36);
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 1", "8"}, {"Value 2", "-9"}, {"Value 3", "-1"}});
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 1", "0"}, {"Value 2", "100"}});
+    ui.ExpectMessage("CMP files have been calculated !");
+    ASSERT_EQ(MakeCmpGatherFiles2D(ws, ui, true, true), 2);
+    CFileGroup& g = ws.fileGroup;
+    ASSERT_EQ(g.entryCount, 2);
+    EXPECT_EQ(g.entries[0].fileName, "cmp_gathers/cmp_-00900.sg2");
+    EXPECT_EQ(g.entries[1].fileName, "cmp_gathers/cmp_-00100.sg2");
+    // The new list's geometry and reads, as the command takes them: -1.00 m is -100 cm, not -99.
+    const GroupReadContext ctx = MakeGroupReadContext(ws, ui);
+    ASSERT_GT(g.BuildGeometry(ctx, false), 0);
+    ASSERT_EQ(g.cmpList, 1);
+    Matrix2D<float> rows(0, 127, 0, 4095);
+    std::vector<CTraceHeader> headers(128);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_GT(g.ReadListedFile(n, rows, headers, ctx), 1) << n;
+        EXPECT_EQ(headers[0].sourceHundredths, n == 0 ? -900 : -100) << n;
+    }
+}
+
 // Rows 0..3 (first 64 samples) and headers of the record and, with undo, both undo levels.
 std::vector<float> StoreBits(const WaveformStore& store, bool undo = true)
 {
@@ -364,9 +388,11 @@ TEST_F(CmpLine, CommonSourceOfMoreShotsThanCurvesNamesTheShotsLeftOut)
     MakeLine(shots, 0.0, 2, 1.0, 64);
     ui.AnswerDialog("CPhaseVelocityCurveDlg");
     ui.ExpectMessage("The phase-velocity curves hold at most 501 sources: 1 source of the line was not analysed.");
+    // Two shots of the analysed 501 give no point: the set holds the 499 curves made.
+    ui.ExpectMessage("2 of 501 sources gave no phase-velocity curve.");
     QuietProgress progress;
     EXPECT_EQ(CommonSourceDispersion(ws, ui, progress), 501);
-    EXPECT_EQ(ws.curveSet.shotCount, 501);
+    EXPECT_EQ(ws.curveSet.shotCount, 499);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "acquisition/instrument/simulated_seismograph.h"
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/numtext.h"
 #include "traveltime/traveltime_set.h"
+#include "traveltime/traveltime_text.h"
 
 namespace velk {
 namespace {
@@ -123,7 +125,12 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
 
     // "Phase velocity (2D : automatic)" with the picking limits of a fresh profile.
     ASSERT_EQ(ws.contour.minMaxPlot, 1);
-    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.AnswerDialogWith("CPhaseVelocityDlg", [](DialogRequest& r) {
+        // CMP gathers are stacked forward: the dialog says so and offers no other direction.
+        EXPECT_EQ(r.Find("Direction")->Choices(), std::vector<std::string>{"Forward"});
+        EXPECT_TRUE(r.Find("Direction")->IsReadOnly());
+        return true;
+    });
     ui.AnswerDialog("CMinMaxFrequencyDlg");
     // The first CMP, at the line's end, gives no curve (see below) and the user is told.
     ui.ExpectMessage("1 of " + std::to_string(g.entryCount) + " CMPs gave no phase-velocity curve (too few traces or no pick).");
@@ -136,18 +143,23 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / name)) << name;
     }
 
+    // The first CMP, at the line's end, holds two separations: too short a spread for any
+    // wavelength to pass the limits. The set and the file hold the other CMPs' curves, none empty.
     const CTraveltimeSet& set = ws.curveSet;
-    ASSERT_EQ(set.shotCount, g.entryCount);
+    const int gathers = g.entryCount;
+    ASSERT_EQ(set.shotCount, gathers - 1);
+    auto owned = std::make_unique<CTraveltimeSet>();
+    TraveltimeTextOptions options;
+    options.keepEmptyShots = true;
+    ASSERT_EQ(ParseTraveltimeText(*owned, testing::ReadFileText((line / "cmp_gathers/phase_velocity_curves.pvs").string()), options).end,
+              TextReadEnd::Complete);
+    EXPECT_EQ(owned->shotCount, set.shotCount);
     int inBand = 0, near = 0;
     for (int s = 0; s < set.shotCount; ++s) {
         // Each curve stands at its CMP file's position ("cmp_%06d" = CMP x 100).
-        const std::string name = std::filesystem::path(g.entries[static_cast<size_t>(s)].fileName).filename().string();
+        const std::string name = std::filesystem::path(g.entries[static_cast<size_t>(s + 1)].fileName).filename().string();
         EXPECT_NEAR(set.sourcePosition[s] * 100.0, std::stoi(name.substr(4, 6)), 1.0) << name;
-        // The first CMP, at the line's end, holds two separations: too short a spread for any
-        // wavelength to pass the limits. Every other curve has points.
-        if (s > 0) {
-            EXPECT_GT(set.pickCount[s], 0) << name;
-        }
+        EXPECT_GT(owned->pickCount[s], 0) << name;
         for (int p = 0; p < set.pickCount[s]; ++p) {
             const double f = set.X(s, p);
             if (f < 10.0 || f > 40.0) continue;
@@ -176,7 +188,7 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
         for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         std::filesystem::copy_file(e.path(), upper / name);
     }
-    ListFolder(upper, static_cast<int>(lower.size()));
+    ListFolder(upper, gathers);
     ASSERT_EQ(ws.fileGroup.cmpList, 1);
     EXPECT_FALSE(std::filesystem::exists(upper / kPhaseVelocityCurvesFileName));
     ui.AnswerDialog("CPhaseVelocityDlg");
@@ -198,10 +210,11 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
 // gathers made beside the shots do not change the shot list or its curves.
 TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
 {
-    // Receivers 0-46 m from first(n) (each file on a spread of its own): forward shots on the first receiver and 2 m before it,
-    // reverse shots on the last receiver, 0.5 m and 2 m beyond it; every other file holds its
+    // Receivers 0-46 m from first(n) (each file on a spread of its own): forward shots on the
+    // first receiver and 2 m before it, reverse shots on the last receiver, 0.5 m and 2 m beyond
+    // it, a split spread (10 m) and a source in the middle (23 m); every other file holds its
     // traces from the far end back.
-    constexpr std::array<double, 5> kSources = {0.0, -2.0, 46.0, 46.5, 48.0};
+    constexpr std::array<double, 7> kSources = {0.0, -2.0, 46.0, 46.5, 48.0, 10.0, 23.0};
     constexpr int kFiles = 2 * static_cast<int>(kSources.size());
     line = std::filesystem::path(folder.Path()) / "cmpline";
     ShootLine(kFiles, 2.0, [](int n) { return n * 10.0; },
@@ -237,7 +250,12 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
         const double share = static_cast<double>(near) / static_cast<double>(curve.size());
         std::printf("shot at %.1f m: %zu points, %.1f%% within 5%% of c(f)\n", ws.curveSet.sourcePosition[s],
                     curve.size(), 100.0 * share);
-        EXPECT_GE(share, 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
+        // A source in the middle has offsets of half the spread only (1-23 m): its image's peaks
+        // are twice as broad, and the record's other waves and noise pull them by up to 10 % at
+        // 8-12 Hz and 6 % at 16-19 Hz. 78 % is seen, as for an end-on shot over a spread of that
+        // length (offsets 1-24 m: 79 %); leaving out the near offsets makes it worse.
+        const bool middle = s / 2 == static_cast<int>(kSources.size()) - 1;
+        EXPECT_GE(share, middle ? 0.75 : 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
     }
 
     // "Make CMP gather files(2D)" without a new list: the gathers go into their own folder, and
@@ -300,6 +318,11 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     ui.ExpectMessage("Set waveform data ?");
     Run(cmd::kSetUpGeometry);
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    auto count = [](const std::vector<std::string>& said, const std::string& part) {
+        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    };
+    // The geometry and the waveforms read every member: the damaged one is named once.
+    EXPECT_EQ(count(ui.Messages(), "1005.sg2\n This is not a SEG-2 file"), 1);
     ui.ClearCalls();
 
     ui.AnswerDialog("CPhaseVelocityDlg");
@@ -307,7 +330,7 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     Run(cmd::kPhaseVelocityCurves2D);
     const std::vector<std::string> said = ui.Messages();
     const CTraveltimeSet& set = ws.curveSet;
-    ASSERT_EQ(set.shotCount, kShotFiles + 1);
+    ASSERT_EQ(set.shotCount, kShotFiles);
     for (int s = 0; s < kShotFiles; ++s) {
         EXPECT_NEAR(set.sourcePosition[s], kFirst[static_cast<size_t>(s)] + kSources[static_cast<size_t>(s)], 1e-3);
         int near = 0;
@@ -326,14 +349,10 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     EXPECT_FALSE(same);
     // The damaged member has no curve and is counted; the shared position is named; the count
     // is of the curves made.
-    EXPECT_EQ(set.pickCount[kShotFiles], 0);
-    auto count = [&](const std::string& part) {
-        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("1 of 5 sources gave no phase-velocity curve."), 1);
-    EXPECT_EQ(count("-2.00 m: 1001.sg2, 1002.sg2"), 1);
-    EXPECT_EQ(count("4 phase-velocity curves have been calculated !"), 1);
-    EXPECT_EQ(count("1005.sg2"), 0);
+    EXPECT_EQ(count(said, "1 of 5 sources gave no phase-velocity curve."), 1);
+    EXPECT_EQ(count(said, "-2.00 m: 1001.sg2, 1002.sg2"), 1);
+    EXPECT_EQ(count(said, "4 phase-velocity curves have been calculated !"), 1);
+    EXPECT_EQ(count(said, "1005.sg2"), 0);
 }
 
 }  // namespace

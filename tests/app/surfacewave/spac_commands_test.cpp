@@ -122,14 +122,15 @@ TEST_F(Spac, FilesOfAnotherLengthOrTooFewTracesAreLeftOutByName)
     ws.MamGeometry().nReceiver = 4;
     ws.MamGeometry().SpacingForLinearArray = 2.0f;
     BuildArray(CMamGeometry::kLinearArray, 4);
-    ListPlaneWaves({270.0f, 270.0f}, 64);
+    // An odd first file: the average is of the length most files share.
     ListPlaneWaves({40.0f}, 200, 20);
+    ListPlaneWaves({270.0f, 270.0f}, 64);
     ListPlaneWaves({90.0f}, 64, 30, 3);  // a short record: 3 of the array's 4 traces
-    // The first two files alone.
+    // The two files of 64 samples alone.
     Matrix2D<float> rows(0, 3, 0, ws.store.RowLength() - 1);
     std::vector<CTraceHeader> h(4);
     std::vector<CTraceHeaderEx> ex(4);
-    ws.fileGroup.ReadNthFile(0, rows, h, ex, nullptr, MakeGroupReadContext(ws, ui));
+    ws.fileGroup.ReadNthFile(1, rows, h, ex, nullptr, MakeGroupReadContext(ws, ui));
     const int nfft = ws.MamGeometry().Spac2D(4, 64, rows, h, 1, 4, NullLog());
     ASSERT_EQ(nfft, 64);
     ui.AnswerDialog("CArrayGeometryDlg");
