@@ -133,7 +133,7 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     bool becameGather = false;
     if (!arrival.keepPicks) {
         p.pickShape = shape(arrival.pickShape);
-    } else if (p.pickShape == kPicksOfOneShot) {
+    } else if (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot)) {
         // Traces appended to a shot from other sources: the kept picks are each trace's own.
         const int now = shape(kPicksOfOneShot);
         // A shot that stops standing for its shot leaves its picks in the set first, as on every road.

@@ -568,8 +568,8 @@ TEST_F(RecordArrival, ACmpGatherOpenedAsAFileStandsForNoShot)
     ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);
     for (int k = 0; k < 24; ++k) EXPECT_EQ(w.StoredPick(kListedSource, 2.0f * static_cast<float>(k)), 10.0f + static_cast<float>(k));
 
-    // Appended to the picked shot on show, the gather makes the record stand for no shot: the
-    // shot's hand picks go to the set first, and the record shows none.
+    // Appended to the picked shot on show ("Append files"), the gather makes the record stand for
+    // no shot: the shot's hand picks go to the set first, and the record shows none.
     Walk appended(shots, out);
     appended.ui.files = {gather};
     ASSERT_EQ(appended.Run(cmd::kAppendSelectedFiles), 1);
@@ -578,6 +578,15 @@ TEST_F(RecordArrival, ACmpGatherOpenedAsAFileStandsForNoShot)
     const std::vector<float>& shown = appended.ws.store.Params().pickTimes;
     EXPECT_EQ(std::count_if(shown.begin(), shown.begin() + 48, [](float t) { return t > 0.0f; }), 0);
     for (int k = 0; k < 24; ++k) EXPECT_EQ(appended.StoredPick(kShownSource, 2.0f * static_cast<float>(k)), kOldPick) << k;
+
+    // The same by File > Open, "Append to present data".
+    Walk opened(shots, out);
+    opened.ui.files = {gather};
+    opened.ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
+    ASSERT_EQ(opened.Run(cmd::kFileOpen), 1);
+    ASSERT_EQ(opened.ws.store.TraceCount(), 48);
+    EXPECT_EQ(opened.ws.store.Params().pickShape, kPicksOfNoShot);
+    for (int k = 0; k < 24; ++k) EXPECT_EQ(opened.StoredPick(kShownSource, 2.0f * static_cast<float>(k)), kOldPick) << k;
 }
 
 // A receiver gather while picking: each trace shows and keeps the pick of its own shot at the
