@@ -126,12 +126,19 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     // The file the record was read from: a road that kept the document names it there.
     const std::string fileName = doc && arrival.title == RecordTitle::Kept ? doc->currentFileName : std::string();
     CParameterSet& p = store.Params();
+    // A CMP gather's traces appended stand for no shot, and neither does the record that holds them.
+    const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),
+                                            [&](const std::string& name) { return ws.fileGroup.IsCmpGatherName(name); });
+    const auto shape = [&](int claimed) { return gatherAppended ? kPicksOfNoShot : RecordPickShape(ws, claimed, fileName); };
     bool becameGather = false;
     if (!arrival.keepPicks) {
-        p.pickShape = RecordPickShape(ws, arrival.pickShape, fileName);
-    } else if (p.pickShape == kPicksOfOneShot) {
+        p.pickShape = shape(arrival.pickShape);
+    } else if (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot)) {
         // Traces appended to a shot from other sources: the kept picks are each trace's own.
-        p.pickShape = RecordPickShape(ws, kPicksOfOneShot, fileName);
+        const int now = shape(kPicksOfOneShot);
+        // A shot that stops standing for its shot leaves its picks in the set first, as on every road.
+        if (now == kPicksOfNoShot) RecordBecomesPanel(ws);
+        p.pickShape = now;
         becameGather = p.pickShape == kPicksPerTrace;
     }
     if (store.TraceCount() > 0) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/parameter_set.h"
 
@@ -40,12 +42,22 @@ struct RecordArrival {
     // memory (models, synthetics, images, stacks, panels, correlations) stands for no shot, and
     // so does an image (record kind 1 or 2), whatever its road says.
     int pickShape = kPicksOfNoShot;
+    // The files whose traces the road appended to the record: a CMP gather among them makes the
+    // record stand for no shot, as it does when opened alone.
+    std::vector<std::string> appendedFiles = {};
 };
 
 // The arrival of a shot read from a file or acquired: `title` and `keepPicks` as the road says.
 inline RecordArrival ShotArrival(RecordTitle title = RecordTitle::Kept, bool keepPicks = false)
 {
     return {title, keepPicks, kPicksOfOneShot};
+}
+
+// Traces of `files` appended to the record on show (`keepPicks`: the record held traces before),
+// or a new record of them: a shot, the shots of its traces, or no shot where a CMP gather is among them.
+inline RecordArrival AppendArrival(bool keepPicks, std::vector<std::string> files)
+{
+    return {RecordTitle::Kept, keepPicks, kPicksOfOneShot, std::move(files)};
 }
 
 // A record built in memory (a stack, a panel, an image, a model): it stands for no shot.
@@ -80,7 +92,8 @@ void BeforeRecordReplaced(Workspace& ws);
 //   1. the store's load counter is raised;
 //   2. the record's source position := trace 1's source word;
 //   3. the record takes the arrival's pick shape as its content allows (RecordPickShape; traces
-//      appended to a shot from other sources make it a gather of their shots); unless the picks
+//      appended to a shot from other sources make it a gather of their shots, a CMP gather
+//      appended to it makes it no shot once the shot's picks are in the set); unless the picks
 //      are kept, and its picks become those the traveltime set holds for its shot (each trace's own
 //      shot in a gather), the phase-velocity curve held at its position for a dispersion image,
 //      or none;

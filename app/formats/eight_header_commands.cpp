@@ -266,7 +266,9 @@ int AppendEightHeader(CommandContext& ctx)
     ctx.ui.Message(RecordSummaryMessage(count, p.sampleInterval, p.samplesPerTrace, Language(ctx)));
     SortStoreByReceiver(store, count);
     // Into an empty store the file is a record of its own, which the document does not stand for.
-    AfterRecordReplaced(ctx, ShotArrival(start > 0 ? RecordTitle::Kept : RecordTitle::Untitled, start > 0));
+    RecordArrival arrival = AppendArrival(start > 0, {*path});
+    if (start == 0) arrival.title = RecordTitle::Untitled;
+    AfterRecordReplaced(ctx, arrival);
     return 1;
 }
 

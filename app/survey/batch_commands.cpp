@@ -162,7 +162,7 @@ int AppendPaths(Workspace& ws, UiHost& ui, ViewSurface* view, const std::vector<
 }
 
 // What both commands do after traces were appended to the `before` traces loaded.
-int FinishAppend(CommandContext& ctx, int before, int total, bool folder)
+int FinishAppend(CommandContext& ctx, int before, int total, bool folder, std::vector<std::string> paths)
 {
     if (total <= 0) return 0;
     Workspace& ws = ctx.ws;
@@ -175,7 +175,7 @@ int FinishAppend(CommandContext& ctx, int before, int total, bool folder)
         SortStoreByReceiver(store, total);
     }
     RecalcRecordExtents(ws, 0);
-    AfterRecordReplaced(ctx, ShotArrival(RecordTitle::Kept, before > 0));
+    AfterRecordReplaced(ctx, AppendArrival(before > 0, std::move(paths)));
     return 1;
 }
 
@@ -225,7 +225,10 @@ int AppendFiles(Workspace& ws, UiHost& ui, ViewSurface* view, const std::vector<
     return AppendPaths(ws, ui, view, paths, false, nullptr);
 }
 
-int AppendFolderFiles(Workspace& ws, UiHost& ui, ViewSurface* view, const std::string& folder)
+namespace {
+
+// The files of `folder` in name order, as "Append files (select a folder)" reads them.
+std::vector<std::string> FolderFiles(const std::string& folder)
 {
     std::vector<std::string> paths;
     std::error_code ec;
@@ -233,6 +236,14 @@ int AppendFolderFiles(Workspace& ws, UiHost& ui, ViewSurface* view, const std::s
         if (it->is_regular_file(ec)) paths.push_back(it->path().string());
     }
     std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+int AppendFolderFiles(Workspace& ws, UiHost& ui, ViewSurface* view, const std::string& folder)
+{
+    const std::vector<std::string> paths = FolderFiles(folder);
     std::string log = FormatC("%s\n", (std::filesystem::path(folder) / "*.*").string().c_str());
     const int total = AppendPaths(ws, ui, view, paths, true, &log);
     // The log goes into the chosen folder, beside the files it lists.
@@ -248,7 +259,7 @@ int AppendSelectedFilesCommand(CommandContext& ctx)
     const std::vector<std::string> paths = ctx.ui.OpenFiles(request);
     if (paths.empty()) return 0;
     const int before = ctx.ws.store.TraceCount();
-    return FinishAppend(ctx, before, AppendFiles(ctx.ws, ctx.ui, ctx.view, paths), false);
+    return FinishAppend(ctx, before, AppendFiles(ctx.ws, ctx.ui, ctx.view, paths), false, paths);
 }
 
 int AppendFolderCommand(CommandContext& ctx)
@@ -256,7 +267,7 @@ int AppendFolderCommand(CommandContext& ctx)
     std::string folder = ctx.ws.workingFolder;
     if (ChooseFolder(ctx.ui, folder) != 1) return 0;
     const int before = ctx.ws.store.TraceCount();
-    return FinishAppend(ctx, before, AppendFolderFiles(ctx.ws, ctx.ui, ctx.view, folder), true);
+    return FinishAppend(ctx, before, AppendFolderFiles(ctx.ws, ctx.ui, ctx.view, folder), true, FolderFiles(folder));
 }
 
 void AddBatchCommands(CommandTable& t)

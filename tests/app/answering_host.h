@@ -2,9 +2,11 @@
 // A UiHost for walks through whole roads: it says OK (Yes) to everything, gives the test's files
 // where files are asked for, and saves into a folder of its own.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/uihost.h"
@@ -17,6 +19,8 @@ public:
     std::string folder;              // what a folder dialog gets
     std::string saveFolder;
     std::vector<std::string> messages;
+    // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
 protected:
     MsgResult DoMessage(const MessageRequest& r) override
@@ -40,7 +44,14 @@ protected:
     {
         return std::make_unique<RecordingProgress>(caption);
     }
-    bool DoRunDialog(DialogRequest&) override { return true; }
+    bool DoRunDialog(DialogRequest& request) override
+    {
+        const auto it = dialogFields.find(request.DialogClass());
+        if (it == dialogFields.end()) return true;
+        for (const auto& [name, value] : it->second)
+            if (DialogField* field = request.Find(name)) field->SetFromText(value);
+        return true;
+    }
 
 private:
     int saves_ = 0;

@@ -27,6 +27,7 @@
 #include "app/shell_services.h"
 #include "app/survey/file_list_commands.h"
 #include "app/surfacewave/spac_commands.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/traveltime/modelling_commands.h"
@@ -321,30 +322,144 @@ std::unique_ptr<CTraveltimeSet> SavedVs(const std::string& out)
     return saved;
 }
 
+// The newest file of `folder` (what the answering host saved last), moved to `path`.
+std::string MoveNewest(const std::string& folder, const std::string& path)
+{
+    std::filesystem::path newest;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        if (file.is_regular_file() && (newest.empty() || file.last_write_time() >= std::filesystem::last_write_time(newest)))
+            newest = file.path();
+    if (newest.empty()) return {};
+    std::filesystem::rename(newest, path);
+    return path;
+}
+
+// The records the open roads get, each made by the program's own commands and in a folder of its
+// own (for the folder roads): a field shot at 41 m, a record of the field shots at 27.5 m and
+// -2.5 m (the one appended to the other and saved as SEG-2), a CMP gather that "Make CMP gather
+// files(2D)" wrote of the line, and a coherence image saved as SEG-2.
+struct OpenedRecords {
+    static constexpr float kShot = 41.0f;
+    std::string shot, twoShots, gather, image;
+};
+
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
 // Every command of the menu on a picked field shot, then what it left on show picked
-// automatically and the traveltime curves updated: the
-// traveltime data holds the field shots' picks and nothing else (no model, image, panel or
-// curve made a shot of its own or wrote into one).
+// automatically and the traveltime curves updated: the traveltime data holds the field shots'
+// picks and nothing else (no model, image, panel or curve made a shot of its own or wrote into
+// one). The commands that open the shot they are given (the open roads) then open a record of
+// two shots, a CMP gather and a coherence image in the same way: the set still holds only the
+// field shots' picks, each shot's under its own source.
 TEST_F(RecordArrival, EveryCommandLeavesOnlyTheFieldShotsPicksInTheSet)
 {
-    std::vector<int> ids;
-    const CommandTable table = BuildCommandTable();
-    for (const CommandRow& row : table.Rows())
-        if (row.action && row.kind != ItemKind::Separator) ids.push_back(row.id);
+    OpenedRecords records;
+    for (const char* kind : {"shot", "two", "cmp", "image"}) std::filesystem::create_directories(folder.File(kind));
+    records.shot = folder.File("shot/shot_d.sg2");
+    ASSERT_TRUE(SimulatedLine{}.WriteShot(records.shot, OpenedRecords::kShot, 6));
+    {
+        // Twelve receivers each, so that the record appended to the shot on show fits the store.
+        SimulatedLine half;
+        half.receivers = 12;
+        std::filesystem::create_directories(folder.File("halves"));
+        ASSERT_TRUE(half.WriteShot(folder.File("halves/a.sg2"), 27.5f, 7));
+        ASSERT_TRUE(half.WriteShot(folder.File("halves/b.sg2"), kListedSource, 8));
+        Walk w(shots, folder.File("two"));
+        w.ui.files = {folder.File("halves/a.sg2")};
+        ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);
+        w.ui.files = {folder.File("halves/b.sg2")};
+        w.Run(cmd::kAppendSelectedFiles);
+        ASSERT_EQ(w.ws.store.TraceCount(), 24);
+        w.Run(cmd::kSaveSeg2);
+        records.twoShots = MoveNewest(folder.File("two"), folder.File("two/two_shots.sg2"));
+    }
+    {
+        Walk w(shots, out);
+        w.Run(cmd::kMakeCmpGatherFiles2D);
+        std::vector<std::string> gathers;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(shots))
+            if (file.path().filename().string().starts_with("cmp_") && file.path().extension() == ".sg2")
+                gathers.push_back(file.path().string());
+        ASSERT_FALSE(gathers.empty());
+        std::sort(gathers.begin(), gathers.end());
+        records.gather = folder.File("cmp/" + std::filesystem::path(gathers.front()).filename().string());
+        std::filesystem::copy_file(gathers.front(), records.gather);
+        std::filesystem::remove_all(FolderOf(gathers.front()));
+    }
+    {
+        Walk w(shots, folder.File("image"));
+        w.Run(cmd::kSpac1DReferenceTrace);
+        ASSERT_EQ(w.ws.store.Params().recordKind, 2);
+        w.Run(cmd::kSaveSeg2);
+        records.image = MoveNewest(folder.File("image"), folder.File("image/coherence.sg2"));
+    }
+    for (const std::string& made : {records.twoShots, records.gather, records.image})
+        ASSERT_TRUE(std::filesystem::exists(made)) << made;
+
     // Commands whose record still stands for the shot on show, with geometry the user gave it
     // (receiver interval, a key file), interpolated traces between its receivers (they carry
     // the shot's picks between its traces), or a record the user opened from a file of its own.
     const std::set<int> ownShot = {cmd::kReceiverInterval, cmd::kMakeTraceHeaderKey, cmd::kTraceInterpolationFk,
                                    cmd::kTraceInterpolationFkUnaliased, cmd::kTraceInterpolationFxUnaliased,
                                    cmd::kOpenBinaryData};
-    for (const int id : ids) {
-        if (ownShot.count(id)) continue;
+    // `id` run on the line's walk, where files are asked for given `record` (first, then the
+    // line's shots where several are taken), its folder and the newest recent file; then picking
+    // and the update. What the set holds beyond the field shots' picks, and whether the record
+    // left on show holds traces of each of `sources` (the road opened the record).
+    struct Outcome {
+        std::string strangers;
+        bool opened = false;
+        int recordKind = 0;
+    };
+    const auto run = [&](int id, const std::string& record, const std::vector<float>& sources, bool withLine) {
         Walk w(shots, out);
+        w.ui.files = {record};
+        if (withLine) w.ui.files.insert(w.ui.files.end(), {shots + "/shot_a.sg2", shots + "/shot_b.sg2"});
+        w.ui.folder = FolderOf(record);
+        w.recent.Add(record);
         w.Run(id);
+        Outcome o;
+        o.recordKind = w.ws.store.Params().recordKind;
+        o.opened = true;
+        for (const float source : sources) {
+            bool found = false;
+            for (int i = 0; i < w.ws.store.TraceCount(); ++i)
+                found = found || w.ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths == std::lround(source * 100.0f);
+            o.opened = o.opened && found;
+        }
         w.Run(cmd::kAutoPickFirstArrivals);  // whatever the command left on show, picked
         w.Run(cmd::kUpdateTraveltimeCurves);
-        EXPECT_EQ(Strangers(w.ws.traveltimeSet), "") << id << " \"" << w.table.Find(id)->english << "\"";
+        o.strangers = Strangers(w.ws.traveltimeSet, OpenedRecords::kShot);
+        return o;
+    };
+    const CommandTable table = BuildCommandTable();
+    std::vector<int> openRoads;
+    for (const CommandRow& row : table.Rows()) {
+        if (!row.action || row.kind == ItemKind::Separator || ownShot.count(row.id)) continue;
+        const Outcome o = run(row.id, records.shot, {OpenedRecords::kShot}, true);
+        EXPECT_EQ(o.strangers, "") << row.id << " \"" << row.english << "\"";
+        if (o.opened) openRoads.push_back(row.id);
     }
+    // File > Open, the recent files, the SEG-2 opens, the appends and the file lists at least.
+    for (const int road : {cmd::kFileOpen, cmd::kFileRecent1, cmd::kOpenSeg2, cmd::kAppendSelectedFiles, cmd::kAppendFolder,
+                           cmd::kMakeFileList, cmd::kMakeFileListFromFolder})
+        EXPECT_NE(std::find(openRoads.begin(), openRoads.end(), road), openRoads.end()) << road;
+
+    // The gather's traces carry its midpoint as their source word.
+    const float midpoint = std::stof(std::filesystem::path(records.gather).stem().string().substr(4)) * 0.01f;
+    for (const int id : openRoads) {
+        const std::string what = std::to_string(id) + " \"" + table.Find(id)->english + "\"";
+        const Outcome two = run(id, records.twoShots, {27.5f, kListedSource}, false);
+        EXPECT_EQ(two.strangers, "") << what << " of two shots";
+        EXPECT_TRUE(two.opened) << what << " did not open the record of two shots";
+        const Outcome gather = run(id, records.gather, {midpoint}, false);
+        EXPECT_EQ(gather.strangers, "") << what << " of a CMP gather";
+        EXPECT_TRUE(gather.opened) << what << " did not open the CMP gather";
+    }
+    // The coherence image, opened as one by the SEG-2 road that reads images.
+    const Outcome image = run(cmd::kOpenSeg2, records.image, {}, false);
+    EXPECT_EQ(image.recordKind, 2);
+    EXPECT_EQ(image.strangers, "");
 }
 
 // A shot at 0 m picked, then the two-layer model (whose source is at 0 m) made and picked, then
@@ -436,7 +551,8 @@ TEST_F(RecordArrival, AppendedShotsFileEachTracesPickUnderItsOwnShot)
 }
 
 // A CMP gather by its name, opened from the File menu beside a field shot at its position, stands
-// for no shot: it shows no picks and its picks leave the shot's field picks as they were.
+// for no shot: it shows no picks and its picks leave the shot's field picks as they were. So
+// does a shot with the gather appended.
 TEST_F(RecordArrival, ACmpGatherOpenedAsAFileStandsForNoShot)
 {
     const std::string gather = shots + "/cmp_000250.sg2";
@@ -451,6 +567,26 @@ TEST_F(RecordArrival, ACmpGatherOpenedAsAFileStandsForNoShot)
     w.ui.files = {shots + "/shot_c.sg2"};
     ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);
     for (int k = 0; k < 24; ++k) EXPECT_EQ(w.StoredPick(kListedSource, 2.0f * static_cast<float>(k)), 10.0f + static_cast<float>(k));
+
+    // Appended to the picked shot on show ("Append files"), the gather makes the record stand for
+    // no shot: the shot's hand picks go to the set first, and the record shows none.
+    Walk appended(shots, out);
+    appended.ui.files = {gather};
+    ASSERT_EQ(appended.Run(cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(appended.ws.store.TraceCount(), 48);
+    EXPECT_EQ(appended.ws.store.Params().pickShape, kPicksOfNoShot);
+    const std::vector<float>& shown = appended.ws.store.Params().pickTimes;
+    EXPECT_EQ(std::count_if(shown.begin(), shown.begin() + 48, [](float t) { return t > 0.0f; }), 0);
+    for (int k = 0; k < 24; ++k) EXPECT_EQ(appended.StoredPick(kShownSource, 2.0f * static_cast<float>(k)), kOldPick) << k;
+
+    // The same by File > Open, "Append to present data".
+    Walk opened(shots, out);
+    opened.ui.files = {gather};
+    opened.ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
+    ASSERT_EQ(opened.Run(cmd::kFileOpen), 1);
+    ASSERT_EQ(opened.ws.store.TraceCount(), 48);
+    EXPECT_EQ(opened.ws.store.Params().pickShape, kPicksOfNoShot);
+    for (int k = 0; k < 24; ++k) EXPECT_EQ(opened.StoredPick(kShownSource, 2.0f * static_cast<float>(k)), kOldPick) << k;
 }
 
 // A receiver gather while picking: each trace shows and keeps the pick of its own shot at the

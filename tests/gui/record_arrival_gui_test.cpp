@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 #include <filesystem>
 #include <iostream>
@@ -17,9 +20,11 @@
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
 #include "app/simulated_line.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
 #include "app/surfacewave/spac_commands.h"
 #include "app/survey/automatic_processing.h"
+#include "app/survey/batch_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/view/view_commands.h"
@@ -251,6 +256,141 @@ TEST_F(HandCorrectionsInTheProgram, PhaseVelocityPicksStayOutOfTheShots)
     int picked = 0;
     for (std::string item; std::getline(picks, item, ',');) picked += std::stod(item) > 0.0 ? 1 : 0;
     EXPECT_EQ(picked, 24);
+}
+
+// The traveltime file at `path` read as the program reads it: a shot saved without picks stays.
+std::unique_ptr<CTraveltimeSet> ReadSaved(const std::string& path)
+{
+    auto set = std::make_unique<CTraveltimeSet>();
+    TraveltimeTextOptions options;
+    options.keepEmptyShots = true;
+    ParseTraveltimeText(*set, ReadFileText(path), options);
+    return set;
+}
+
+// A shot's picks by receiver (hundredths) in a traveltime set, or none for a shot it lacks.
+std::map<int, float> PicksOf(const CTraveltimeSet& set, float source)
+{
+    std::map<int, float> picks;
+    for (int s = 0; s < set.shotCount; ++s) {
+        if (std::fabs(set.sourcePosition[s] - source) >= 0.005f) continue;
+        for (int k = 0; k < set.pickCount[s]; ++k) picks[static_cast<int>(std::lround(set.X(s, k) * 100.0f))] = set.T(s, k);
+    }
+    return picks;
+}
+
+std::vector<double> ReportList(const std::string& report, const std::string& key)
+{
+    std::vector<double> values;
+    std::istringstream in(ReportValue(report, key));
+    for (std::string item; std::getline(in, item, ',');) values.push_back(std::stod(item));
+    return values;
+}
+
+// Two shots with overlapping spreads appended from their folder (shot A at 27.5 m over 0-46 m,
+// shot B at -1 m over 24-70 m), picked automatically and corrected once with the mouse; then a
+// CMP gather that "Make CMP gather files(2D)" wrote at 27.5 m, where shot A stands, opened with
+// File > Open and picked, shot A opened again, the traveltime data saved. The file holds the two
+// shots, each with the picks of its own 24 traces and the correction under shot A; the gather
+// adds no shot and leaves shot A's picks as they were.
+TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPicks)
+{
+    PrivateDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
+    if (!HaveProgram("import")) GTEST_SKIP() << "no screenshot tool (ImageMagick import)";
+    TempFolder folder;
+    constexpr float kSourceA = 27.5f, kSourceB = -1.0f;
+    SimulatedLine a, b;
+    b.firstReceiver = 24.0f;
+    for (const std::string where : {"pair", "line"}) {
+        std::filesystem::create_directories(folder.File(where));
+        ASSERT_TRUE(a.WriteShot(folder.File(where + "/shot_a.sg2"), kSourceA, 1));
+        ASSERT_TRUE(b.WriteShot(folder.File(where + "/shot_b.sg2"), kSourceB, 2));
+    }
+    // The folder, the receiver component question, the count of files appended.
+    const std::string appended = "sleep 300; answer " + folder.File("pair") + "; answer OK; answer OK" + Command(cmd::kAppendFolder) +
+                                 Command(cmd::kAutoPickFirstArrivals);
+
+    // First run: where the appended record is drawn, and the CMP gathers of the line (every
+    // dialog at its defaults: 4 m bins from the first midpoint, 11.5 m, so one lies at 27.5 m).
+    const std::string layoutReport = folder.File("layout.txt"), madeReport = folder.File("made.txt");
+    RunProgram(display, folder,
+               appended + "; report " + layoutReport + "; answer " + folder.File("line") + "; answer OK; answer OK; answer OK" +
+                   Command(cmd::kMakeFileListFromFolder) + "; answer OK; answer OK; answer OK; answer OK" +
+                   Command(cmd::kSetUpGeometry) + "; answer OK; answer OK; answer OK; answer OK" +
+                   Command(cmd::kMakeCmpGatherFiles2D) + "; report " + madeReport,
+               madeReport, "record-arrival-cmp-gathers.png");
+    const std::string gather = folder.File("line/cmp_gathers/cmp_002750.sg2");
+    ASSERT_TRUE(std::filesystem::exists(gather)) << ReadFileText(folder.File("output.txt"));
+    const std::string layout = ReadFileText(layoutReport);
+    const std::vector<double> frame = ReportList(layout, "layout"), receivers = ReportList(layout, "receivers");
+    ASSERT_EQ(frame.size(), 5u) << layout;
+    ASSERT_EQ(frame[4], 0) << "time-horizontal layout expected";
+    ASSERT_EQ(receivers.size(), 48u) << layout;
+    const auto corrected = std::find(receivers.begin(), receivers.end(), 1000.0);  // 10 m: shot A's alone
+    ASSERT_NE(corrected, receivers.end());
+    constexpr double kCorrection = 90.0;  // ms, where the picker's pick (about 30 ms) is not
+    const double hscale = std::stod(ReportValue(layout, "display.hscale"));
+    const double plotscale = std::stod(ReportValue(layout, "display.plotscale"));
+    const int x = static_cast<int>(frame[0] + kCorrection * hscale);
+    const int y = -static_cast<int>(frame[1] + (*corrected * 0.01 - frame[2]) * plotscale);
+    const std::string click = "; mouse " + std::to_string(x) + " " + std::to_string(y) + "; sleep 150; press; sleep 100; release; sleep 200";
+
+    // Second run: the correction, the gather, the save. File > Open asks for the file, whether to
+    // replace the record, and shows the record's summary.
+    const std::string picked = folder.File("picked.txt"), onGather = folder.File("gather.txt");
+    const std::string saved = folder.File("picks.vs"), report = folder.File("report.txt");
+    RunProgram(display, folder,
+               appended + click + "; report " + picked + "; answer " + gather + "; answer OK; answer OK; command " +
+                   std::to_string(cmd::kFileOpen) + "; sleep 400" + Command(cmd::kAutoPickFirstArrivals) + "; report " +
+                   onGather + "; answer " + folder.File("pair/shot_a.sg2") + "; answer OK; answer OK; command " +
+                   std::to_string(cmd::kFileOpen) + "; sleep 400; answer " + saved + "; answer OK" +
+                   Command(cmd::kSaveRostrelFile) + "; report " + report,
+               report, "record-arrival-appended-and-cmp.png");
+
+    // The gather was on show and picked (else its picks could not have gone astray).
+    const std::string gatherText = ReadFileText(onGather);
+    EXPECT_EQ(ReportValue(gatherText, "title"), "cmp_002750.sg2 - Velkarine");
+    const std::vector<double> gatherPicks = ReportList(gatherText, "picks");
+    EXPECT_GT(std::count_if(gatherPicks.begin(), gatherPicks.end(), [](double t) { return t > 0.0; }), 0) << gatherText;
+
+    // The appended record's picks after the correction, by receiver (two at the shared receivers).
+    const std::string pickedText = ReadFileText(picked);
+    const std::vector<double> shown = ReportList(pickedText, "picks"), at = ReportList(pickedText, "receivers");
+    ASSERT_EQ(shown.size(), 48u) << pickedText;
+    ASSERT_EQ(at.size(), 48u);
+    std::multimap<int, double> byReceiver;
+    for (size_t i = 0; i < 48; ++i) byReceiver.emplace(static_cast<int>(at[i]), shown[i]);
+
+    const auto set = ReadSaved(saved);
+    ASSERT_EQ(set->shotCount, 2) << ReadFileText(saved);
+    const std::map<int, float> pickA = PicksOf(*set, kSourceA), pickB = PicksOf(*set, kSourceB);
+    // Shot A has a pick at each of its receivers and nowhere else; shot B none off its spread
+    // and one at each receiver it has alone (the picker leaves the second trace at a shared
+    // receiver without a pick).
+    ASSERT_EQ(pickA.size(), 24u) << ReadFileText(saved);
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(pickA.contains(i * 200)) << "shot A lacks its receiver " << i * 2 << " m";
+    for (int i = 12; i < 24; ++i) EXPECT_TRUE(pickB.contains(2400 + i * 200)) << "shot B lacks its receiver " << 24 + i * 2 << " m";
+    for (const auto& [receiver, _] : pickB) EXPECT_GE(receiver, 2400) << "shot B holds a pick off its spread";
+    EXPECT_NEAR(pickA.at(1000), kCorrection, 3.0);
+    // Each receiver's picks in the file are those of its traces on show, shot A's (the nearer
+    // source) the earlier one where both shots have one.
+    for (const auto& [receiver, _] : byReceiver) {
+        SCOPED_TRACE(receiver);
+        const auto [first, last] = byReceiver.equal_range(receiver);
+        std::vector<double> onShow, inFile;
+        for (auto it = first; it != last; ++it)
+            if (it->second > 0.0) onShow.push_back(it->second);
+        if (pickA.contains(receiver)) inFile.push_back(pickA.at(receiver));
+        if (pickB.contains(receiver)) inFile.push_back(pickB.at(receiver));
+        ASSERT_EQ(inFile.size(), onShow.size());
+        if (inFile.size() == 2) {
+            EXPECT_LT(inFile[0], inFile[1]) << "shot A's pick is the later one";
+        }
+        std::sort(onShow.begin(), onShow.end());
+        std::sort(inFile.begin(), inFile.end());
+        for (size_t k = 0; k < onShow.size(); ++k) EXPECT_NEAR(inFile[k], onShow[k], 0.006);
+    }
 }
 
 // Synthetic microtremor-array data (its records are longer than the default MAX_SAMPLE), its
