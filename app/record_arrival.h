@@ -60,6 +60,13 @@ inline RecordArrival GatherArrival(RecordTitle title = RecordTitle::Untitled)
     return {title, false, kPicksPerTrace};
 }
 
+// A common-receiver gather: each trace carries its own shot in its receiver word and the common
+// receiver in its source word.
+inline RecordArrival ReceiverGatherArrival(RecordTitle title = RecordTitle::Untitled)
+{
+    return {title, false, kPicksSwapped};
+}
+
 // A record that undo or redo brought back with the picks and the kind it had.
 inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, true, kPicksOfNoShot}; }
 
