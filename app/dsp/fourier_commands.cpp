@@ -168,6 +168,74 @@ float ReceiverSpacing(const WaveformStore& store)
     return static_cast<float>(static_cast<double>(d) * 0.01);
 }
 
+// Every trace through the FFT of length n, in place. Forward: a trace's first `taken` samples
+// (zeros after them, no imaginary part) become its spectrum, real parts in the rows and
+// imaginary parts in the imaginary rows. Inverse: the n bins give the trace back in the rows;
+// the imaginary rows are left as they are (they are the second undo level's rows). Transforms
+// longer than kLongTransform say which trace they are at.
+void FftEveryTrace(Workspace& ws, ProgressSink& progress, int taken, int n, bool inverse)
+{
+    WaveformStore& store = ws.store;
+    ws.fftWork.Reserve(static_cast<size_t>(n));
+    double* re = ws.fftWork.Re();
+    double* im = ws.fftWork.Im();
+    for (int i = 0; i < store.TraceCount(); ++i) {
+        if (taken > kLongTransform) progress.SetText(FourierProgressText(i + 1, taken));
+        const auto row = store.current.rows.Row(i);
+        const auto imag = store.current.imag.Row(i);
+        if (inverse) {
+            for (int j = 0; j < n; ++j) {
+                re[j] = row[static_cast<size_t>(j)];
+                im[j] = imag[static_cast<size_t>(j)];
+            }
+        } else {
+            CBandPassDlg::PackRowComplex(row, taken, n, re, im);
+        }
+        CFourier::Fft(re, im, n, 0, inverse ? 1 : 0);
+        for (int j = 0; j < n; ++j) {
+            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
+            if (!inverse) imag[static_cast<size_t>(j)] = static_cast<float>(im[j]);
+        }
+    }
+}
+
+// Every trace through the one-based DFT of n points, in place, each trace said in the progress
+// line. Forward: the trace's n samples become its spectrum (negated, as the DFT's sign
+// convention gives it), real parts in the rows and imaginary parts in the imaginary rows.
+// Inverse: the n bins give the trace back in the rows; the imaginary rows are left as they are.
+void DftEveryTrace(Workspace& ws, ProgressSink& progress, int n, bool inverse)
+{
+    WaveformStore& store = ws.store;
+    std::vector<double> x(static_cast<size_t>(n) + 1);
+    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
+    double* re = ws.fftWork.Re();
+    double* im = ws.fftWork.Im();
+    for (int i = 0; i < store.TraceCount(); ++i) {
+        progress.SetText(DftProgressText(i + 1));
+        const auto row = store.current.rows.Row(i);
+        const auto imag = store.current.imag.Row(i);
+        for (int j = 0; j < n; ++j) {
+            const auto u = static_cast<size_t>(j);
+            if (inverse) {
+                re[j + 1] = row[u];
+                im[j + 1] = imag[u];
+            } else {
+                x[u + 1] = row[u];
+            }
+        }
+        if (inverse) {
+            InverseDft(x.data(), re, im, n);
+        } else {
+            Dft(x.data(), re, im, n);
+        }
+        for (int j = 0; j < n; ++j) {
+            const auto u = static_cast<size_t>(j);
+            row[u] = static_cast<float>(inverse ? -x[u + 1] : -re[j + 1]);
+            if (!inverse) imag[u] = static_cast<float>(-im[j + 1]);
+        }
+    }
+}
+
 }  // namespace
 
 std::string FourierProgressText(int trace, int length)
@@ -203,22 +271,7 @@ int CWaveOperations::ForwardFft()
     RaiseSampleCounts(ws, samples);
     const float df = 1000.0f / (static_cast<float>(n) * interval);
 
-    ws.fftWork.Reserve(static_cast<size_t>(n));
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        if (samples > kLongTransform) {
-            progress.SetText(FourierProgressText(i + 1, samples));
-        }
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        CBandPassDlg::PackRowComplex(row, samples, n, re, im);
-        CFourier::Fft(re, im, n, 0, 0);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
-            imag[static_cast<size_t>(j)] = static_cast<float>(im[j]);
-        }
-    }
+    FftEveryTrace(ws, progress, samples, n, false);
     store.current.transformFlag = 0;
     SetHeaders(ws, n, df * 1000.0f);
     FinishTransform(ws, n, df, kComplexShowReal);
@@ -251,24 +304,7 @@ int CWaveOperations::InverseFft()
     RaiseSampleCounts(ws, n);
     const float dt = 1000.0f / (static_cast<float>(n) * df);
 
-    ws.fftWork.Reserve(static_cast<size_t>(n));
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        if (n > kLongTransform) {
-            progress.SetText(FourierProgressText(i + 1, n));
-        }
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            re[j] = row[static_cast<size_t>(j)];
-            im[j] = imag[static_cast<size_t>(j)];
-        }
-        CFourier::Fft(re, im, n, 0, 1);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
-        }
-    }
+    FftEveryTrace(ws, progress, n, n, true);
     SetHeaders(ws, n, dt * 1000.0f);
     FinishTransform(ws, n, dt, kTimeDomain);
     return 1;
@@ -294,23 +330,7 @@ int CWaveOperations::ForwardDft()
     const float interval = store.current.headers[0].intervalUs * 0.001f;
     const float df = 1000.0f / (static_cast<float>(n) * interval);
 
-    std::vector<double> x(static_cast<size_t>(n) + 1);
-    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        progress.SetText(DftProgressText(i + 1));
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            x[static_cast<size_t>(j) + 1] = row[static_cast<size_t>(j)];
-        }
-        Dft(x.data(), re, im, n);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(-re[j + 1]);
-            imag[static_cast<size_t>(j)] = static_cast<float>(-im[j + 1]);
-        }
-    }
+    DftEveryTrace(ws, progress, n, false);
     store.current.transformFlag = 1;
     SetHeaders(ws, n, df * 1000.0f);
     FinishTransform(ws, n, df, kComplexShowReal);
@@ -337,23 +357,7 @@ int CWaveOperations::InverseDftAll()
     RaiseSampleCounts(ws, n);
     const float dt = 1000.0f / (static_cast<float>(n) * df);
 
-    std::vector<double> x(static_cast<size_t>(n) + 1);
-    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        progress.SetText(DftProgressText(i + 1));
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            re[j + 1] = row[static_cast<size_t>(j)];
-            im[j + 1] = imag[static_cast<size_t>(j)];
-        }
-        InverseDft(x.data(), re, im, n);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(-x[static_cast<size_t>(j) + 1]);
-        }
-    }
+    DftEveryTrace(ws, progress, n, true);
     SetHeaders(ws, n, dt * 1000.0f);
     FinishTransform(ws, n, dt, kTimeDomain);
     return 1;
