@@ -1,7 +1,8 @@
 // Stepping through the member files of a refraction line with the commands a user runs: a member
 // file shown after the line's gathers starts from its own state, a damaged member is passed
 // over, Save As never writes a type that has no writer under that type's name, and the picks
-// made on a shot back from the frequency domain reach the traveltime data.
+// made on the way (on a shot back from the frequency domain, on a phase-velocity image left by
+// Undo) reach the data they belong to.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "app/formats/file_road_fixture.h"
 #include "app/formats/seg2_commands.h"
 #include "app/picking/pick_commands.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/survey/automatic_processing.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
@@ -245,6 +247,35 @@ TEST_F(LineMembers, PicksOnAShotBackFromTheFrequencyDomainAreKeptOrSaidNotToBe)
     EXPECT_EQ(saved->sourcePosition[0], 0.0f);
     ASSERT_EQ(saved->pickCount[0], 6);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(saved->T(0, k), picked[static_cast<size_t>(k)]) << k;
+}
+
+// A curve picked on a shot's phase-velocity image, then Undo to the shot and on to the next one
+// and its image: the first curve is saved in the .pvs, and after the Undo the frame names the
+// shot, not the image.
+TEST_F(LineMembers, UndoFromAPickedPhaseVelocityImageKeepsItsCurve)
+{
+    Open();
+    ASSERT_EQ(Run(cmd::kPickFirstArrivalManually), 1);
+    ASSERT_EQ(Run(cmd::kPhaseVelocityTransform), 1);
+    ASSERT_EQ(ws.store.Params().recordKind, 1);
+    ASSERT_EQ(frame.titles.back(), "Dispersion curve : shot_0.sg2");
+    const int points = ws.store.TraceCount();
+    ASSERT_GT(points, 1);
+    std::vector<float>& picks = ws.store.Params().pickTimes;
+    for (int i = 0; i < points; ++i) picks[static_cast<size_t>(i)] = 200.0f + 10.0f * static_cast<float>(i);
+
+    ASSERT_EQ(Run(cmd::kEditUndo), 1);
+    ASSERT_EQ(ws.store.Params().recordKind, 0);
+    EXPECT_EQ(frame.titles.back().find("Dispersion curve"), std::string::npos) << frame.titles.back();
+    ASSERT_EQ(Run(cmd::kShowNextFile), 1);
+    ASSERT_EQ(Run(cmd::kPhaseVelocityTransform), 1);
+    ui.saveName = folder.File("curves.pvs");
+    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
+    const auto saved = ReadBack(ui.saveName);
+    ASSERT_EQ(saved->shotCount, 1);
+    EXPECT_EQ(saved->sourcePosition[0], kSources[0]);
+    ASSERT_EQ(saved->pickCount[0], points);
+    for (int k = 0; k < points; ++k) EXPECT_EQ(saved->T(0, k), 200.0f + 10.0f * static_cast<float>(k)) << k;
 }
 
 }  // namespace
