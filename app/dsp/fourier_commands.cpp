@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/record_arrival.h"
@@ -168,6 +169,22 @@ float ReceiverSpacing(const WaveformStore& store)
     return static_cast<float>(static_cast<double>(d) * 0.01);
 }
 
+// The record's samples per trace and the FFT length for them, or nothing (after the message of
+// the check that failed) without traces or samples, or when no transform length fits.
+struct FftSize {
+    int samples = 0;
+    int n = 0;
+};
+std::optional<FftSize> CheckedFftSize(Workspace& ws, UiHost& ui)
+{
+    const int traces = ws.store.TraceCount();
+    const int samples = CheckedSamples(ws, ui);
+    if (traces == 0 || samples == 0) return std::nullopt;
+    const int n = CheckedTransformLength(ws, ui, samples);
+    if (n == 0) return std::nullopt;
+    return FftSize{samples, n};
+}
+
 // Every trace through the FFT of length n, in place. Forward: a trace's first `taken` samples
 // (zeros after them, no imaginary part) become its spectrum, real parts in the rows and
 // imaginary parts in the imaginary rows. Inverse: the n bins give the trace back in the rows;
@@ -256,15 +273,11 @@ int CWaveOperations::ForwardFft()
         Refuse(ui, Msg(language, "Not time-domain !", "時間領域のデータではありません !"));
         return 0;
     }
-    const int traces = store.TraceCount();
-    const int samples = CheckedSamples(ws, ui);
-    if (traces == 0 || samples == 0) {
+    const std::optional<FftSize> size = CheckedFftSize(ws, ui);
+    if (!size || !CheckIntervalUs(ws, ui, store.current.headers[0].intervalUs)) {
         return 0;
     }
-    const int n = CheckedTransformLength(ws, ui, samples);
-    if (n == 0 || !CheckIntervalUs(ws, ui, store.current.headers[0].intervalUs)) {
-        return 0;
-    }
+    const int samples = size->samples, n = size->n;
     store.PushUndo();
     const float interval = store.current.headers[0].intervalUs * 0.001f;
     store.Params().sampleInterval = interval;
@@ -290,16 +303,12 @@ int CWaveOperations::InverseFft()
         Refuse(ui, Msg(language, "The data was not transformed by FFT", "このデータは FFT で変換されていません"));
         return 0;
     }
-    const int traces = store.TraceCount();
-    const int samples = CheckedSamples(ws, ui);
-    if (traces == 0 || samples == 0) {
-        return 0;
-    }
-    const int n = CheckedTransformLength(ws, ui, samples);
+    const std::optional<FftSize> size = CheckedFftSize(ws, ui);
     const float df = store.Params().sampleInterval;
-    if (n == 0 || !CheckIntervalMs(ws, ui, df)) {
+    if (!size || !CheckIntervalMs(ws, ui, df)) {
         return 0;
     }
+    const int n = size->n;
     // A record that is not a power of two long (from a file) is completed with zeros.
     RaiseSampleCounts(ws, n);
     const float dt = 1000.0f / (static_cast<float>(n) * df);
