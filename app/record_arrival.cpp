@@ -173,15 +173,19 @@ void AfterRecordReplaced(CommandContext& ctx, RecordArrival arrival)
     AfterRecordReplaced(ctx.ws, &ctx.doc, ctx.frame, arrival);
 }
 
-std::optional<int32_t> RecordSource(const Workspace& ws)
+RecordOnShow RecordOnShowOf(const DataSet& record)
 {
-    if (ws.store.TraceCount() <= 0) return std::nullopt;
-    return ws.store.current.headers[0].sourceHundredths;
+    RecordOnShow shown;
+    if (record.params.traceCount > 0 && !record.headers.empty()) shown.source = record.headers[0].sourceHundredths;
+    shown.recordKind = record.params.recordKind;
+    return shown;
 }
 
-void AfterSnapshotRestored(Workspace& ws, std::optional<int32_t> before)
+RecordOnShow RecordOnShowOf(const Workspace& ws) { return RecordOnShowOf(ws.store.current); }
+
+void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before)
 {
-    if (RecordSource(ws) != before) {
+    if (RecordOnShowOf(ws) != before) {
         AfterRecordReplaced(ws, nullptr, nullptr, RestoredArrival());
     } else {
         ShowPlotModeOfRecord(ws);
@@ -190,9 +194,7 @@ void AfterSnapshotRestored(Workspace& ws, std::optional<int32_t> before)
 
 void BeforeSnapshotRestored(Workspace& ws, const DataSet& coming)
 {
-    std::optional<int32_t> source;
-    if (coming.params.traceCount > 0 && !coming.headers.empty()) source = coming.headers[0].sourceHundredths;
-    if (source != RecordSource(ws)) BeforeRecordReplaced(ws);
+    if (RecordOnShowOf(coming) != RecordOnShowOf(ws)) BeforeRecordReplaced(ws);
 }
 
 void ApplyPendingRecordTitle(CommandContext& ctx)

@@ -72,6 +72,13 @@ inline RecordArrival GatherArrival(RecordTitle title = RecordTitle::Untitled)
     return {title, false, kPicksPerTrace};
 }
 
+// A common-receiver gather: each trace carries its own shot in its receiver word and the common
+// receiver in its source word.
+inline RecordArrival ReceiverGatherArrival(RecordTitle title = RecordTitle::Untitled)
+{
+    return {title, false, kPicksSwapped};
+}
+
 // A record that undo or redo brought back with the picks and the kind it had.
 inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, true, kPicksOfNoShot}; }
 
@@ -141,14 +148,24 @@ void ShowRecordView(Workspace& ws);
 // undo and redo run it for a record of the same shot.
 void ShowPlotModeOfRecord(Workspace& ws);
 
-// Trace 1's source word, or none without traces: what undo and redo compare.
-std::optional<int32_t> RecordSource(const Workspace& ws);
-// After undo or redo restored a snapshot: when it is another shot than `before` (the source of
-// the record it replaced), it passes the common step with its own picks, as a record the
-// document does not stand for, so that later picks go to its shot and Save asks for a name.
-void AfterSnapshotRestored(Workspace& ws, std::optional<int32_t> before);
-// Before undo or redo brings back `coming`: when it is another shot than the record on show,
-// that record is left as on every road (BeforeRecordReplaced).
+// What undo and redo compare: trace 1's source word (none without traces) and the record kind.
+// A snapshot of another shot, or an image given back for its waveforms (or the other way
+// round), is another record, left and brought in as on every road.
+struct RecordOnShow {
+    std::optional<int32_t> source;
+    int recordKind = 0;
+    bool operator==(const RecordOnShow&) const = default;
+};
+RecordOnShow RecordOnShowOf(const DataSet& record);
+RecordOnShow RecordOnShowOf(const Workspace& ws);
+// After undo or redo restored a snapshot: when it is another record than `before` (the one it
+// replaced), it passes the common step with its own picks, as a record the document does not
+// stand for, so that later picks go to its shot, Save asks for a name and the frame's title
+// names what is on show.
+void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before);
+// Before undo or redo brings back `coming`: when it is another record than the one on show,
+// that record is left as on every road (BeforeRecordReplaced): a picked image's curve goes to
+// the curve set, a shot's picks to the traveltime set.
 void BeforeSnapshotRestored(Workspace& ws, const DataSet& coming);
 
 }  // namespace velk

@@ -30,7 +30,7 @@ int OnEditUndo(Workspace& ws)
         return 0;
     }
     ResetDisplayFilter(ws.displayFilter);
-    const std::optional<int32_t> before = RecordSource(ws);
+    const RecordOnShow before = RecordOnShowOf(ws);
     BeforeSnapshotRestored(ws, ws.store.level1);
     if (!RestoreUndo(ws)) return 0;
     AfterSnapshotRestored(ws, before);

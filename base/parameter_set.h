@@ -29,7 +29,7 @@ public:
     CParameterSet() = default;
 
     // Capacity n, owns-arrays 1, four arrays of n entries: trace maxima 0.0, pick times 0.0,
-    // layer codes 1, selection flags 0; record kind 0 and window start time 0. Returns n, or
+    // layer codes 1, selection flags 0; record kind 0, window start time 0 and no shot. Returns n, or
     // 0 (nothing changed) when n <= 0.
     int Allocate(int n);
 
@@ -77,8 +77,10 @@ public:
     // 21-22.
     int recordKind = 0;            // 0 waveforms, 1 dispersion curves, 2 coherence
     float windowStartTime = 0.0f;  // ms
-    // How the picks travel (PickShape); undo carries it with the record.
-    int pickShape = kPicksOfOneShot;
+    // How the picks travel (PickShape); undo carries it with the record. A record stands for
+    // no shot until its road says what it is, so a road that forgets to say so leaves the
+    // traveltime set alone rather than filing its picks under a wrong shot.
+    int pickShape = kPicksOfNoShot;
 };
 
 // CopyTo, showing CParameterSet::kCannotCopy (in the language) when the source has no arrays.

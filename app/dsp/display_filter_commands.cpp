@@ -146,7 +146,7 @@ int OnEditRedo(Workspace& ws)
     if (!CanRedo(ws)) {
         return 0;
     }
-    const std::optional<int32_t> before = RecordSource(ws);
+    const RecordOnShow before = RecordOnShowOf(ws);
     BeforeSnapshotRestored(ws, ws.store.level2);
     if (!ws.store.Redo()) return 0;
     AfterSnapshotRestored(ws, before);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/record_arrival.h"
@@ -168,6 +169,90 @@ float ReceiverSpacing(const WaveformStore& store)
     return static_cast<float>(static_cast<double>(d) * 0.01);
 }
 
+// The record's samples per trace and the FFT length for them, or nothing (after the message of
+// the check that failed) without traces or samples, or when no transform length fits.
+struct FftSize {
+    int samples = 0;
+    int n = 0;
+};
+std::optional<FftSize> CheckedFftSize(Workspace& ws, UiHost& ui)
+{
+    const int traces = ws.store.TraceCount();
+    const int samples = CheckedSamples(ws, ui);
+    if (traces == 0 || samples == 0) return std::nullopt;
+    const int n = CheckedTransformLength(ws, ui, samples);
+    if (n == 0) return std::nullopt;
+    return FftSize{samples, n};
+}
+
+// Every trace through the FFT of length n, in place. Forward: a trace's first `taken` samples
+// (zeros after them, no imaginary part) become its spectrum, real parts in the rows and
+// imaginary parts in the imaginary rows. Inverse: the n bins give the trace back in the rows;
+// the imaginary rows are left as they are (they are the second undo level's rows). Transforms
+// longer than kLongTransform say which trace they are at.
+void FftEveryTrace(Workspace& ws, ProgressSink& progress, int taken, int n, bool inverse)
+{
+    WaveformStore& store = ws.store;
+    ws.fftWork.Reserve(static_cast<size_t>(n));
+    double* re = ws.fftWork.Re();
+    double* im = ws.fftWork.Im();
+    for (int i = 0; i < store.TraceCount(); ++i) {
+        if (taken > kLongTransform) progress.SetText(FourierProgressText(i + 1, taken));
+        const auto row = store.current.rows.Row(i);
+        const auto imag = store.current.imag.Row(i);
+        if (inverse) {
+            for (int j = 0; j < n; ++j) {
+                re[j] = row[static_cast<size_t>(j)];
+                im[j] = imag[static_cast<size_t>(j)];
+            }
+        } else {
+            CBandPassDlg::PackRowComplex(row, taken, n, re, im);
+        }
+        CFourier::Fft(re, im, n, 0, inverse ? 1 : 0);
+        for (int j = 0; j < n; ++j) {
+            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
+            if (!inverse) imag[static_cast<size_t>(j)] = static_cast<float>(im[j]);
+        }
+    }
+}
+
+// Every trace through the one-based DFT of n points, in place, each trace said in the progress
+// line. Forward: the trace's n samples become its spectrum (negated, as the DFT's sign
+// convention gives it), real parts in the rows and imaginary parts in the imaginary rows.
+// Inverse: the n bins give the trace back in the rows; the imaginary rows are left as they are.
+void DftEveryTrace(Workspace& ws, ProgressSink& progress, int n, bool inverse)
+{
+    WaveformStore& store = ws.store;
+    std::vector<double> x(static_cast<size_t>(n) + 1);
+    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
+    double* re = ws.fftWork.Re();
+    double* im = ws.fftWork.Im();
+    for (int i = 0; i < store.TraceCount(); ++i) {
+        progress.SetText(DftProgressText(i + 1));
+        const auto row = store.current.rows.Row(i);
+        const auto imag = store.current.imag.Row(i);
+        for (int j = 0; j < n; ++j) {
+            const auto u = static_cast<size_t>(j);
+            if (inverse) {
+                re[j + 1] = row[u];
+                im[j + 1] = imag[u];
+            } else {
+                x[u + 1] = row[u];
+            }
+        }
+        if (inverse) {
+            InverseDft(x.data(), re, im, n);
+        } else {
+            Dft(x.data(), re, im, n);
+        }
+        for (int j = 0; j < n; ++j) {
+            const auto u = static_cast<size_t>(j);
+            row[u] = static_cast<float>(inverse ? -x[u + 1] : -re[j + 1]);
+            if (!inverse) imag[u] = static_cast<float>(-im[j + 1]);
+        }
+    }
+}
+
 }  // namespace
 
 std::string FourierProgressText(int trace, int length)
@@ -188,37 +273,18 @@ int CWaveOperations::ForwardFft()
         Refuse(ui, Msg(language, "Not time-domain !", "時間領域のデータではありません !"));
         return 0;
     }
-    const int traces = store.TraceCount();
-    const int samples = CheckedSamples(ws, ui);
-    if (traces == 0 || samples == 0) {
+    const std::optional<FftSize> size = CheckedFftSize(ws, ui);
+    if (!size || !CheckIntervalUs(ws, ui, store.current.headers[0].intervalUs)) {
         return 0;
     }
-    const int n = CheckedTransformLength(ws, ui, samples);
-    if (n == 0 || !CheckIntervalUs(ws, ui, store.current.headers[0].intervalUs)) {
-        return 0;
-    }
+    const int samples = size->samples, n = size->n;
     store.PushUndo();
     const float interval = store.current.headers[0].intervalUs * 0.001f;
     store.Params().sampleInterval = interval;
     RaiseSampleCounts(ws, samples);
     const float df = 1000.0f / (static_cast<float>(n) * interval);
 
-    ws.fftWork.Reserve(static_cast<size_t>(n));
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        if (samples > kLongTransform) {
-            progress.SetText(FourierProgressText(i + 1, samples));
-        }
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        CBandPassDlg::PackRowComplex(row, samples, n, re, im);
-        CFourier::Fft(re, im, n, 0, 0);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
-            imag[static_cast<size_t>(j)] = static_cast<float>(im[j]);
-        }
-    }
+    FftEveryTrace(ws, progress, samples, n, false);
     store.current.transformFlag = 0;
     SetHeaders(ws, n, df * 1000.0f);
     FinishTransform(ws, n, df, kComplexShowReal);
@@ -237,38 +303,17 @@ int CWaveOperations::InverseFft()
         Refuse(ui, Msg(language, "The data was not transformed by FFT", "このデータは FFT で変換されていません"));
         return 0;
     }
-    const int traces = store.TraceCount();
-    const int samples = CheckedSamples(ws, ui);
-    if (traces == 0 || samples == 0) {
-        return 0;
-    }
-    const int n = CheckedTransformLength(ws, ui, samples);
+    const std::optional<FftSize> size = CheckedFftSize(ws, ui);
     const float df = store.Params().sampleInterval;
-    if (n == 0 || !CheckIntervalMs(ws, ui, df)) {
+    if (!size || !CheckIntervalMs(ws, ui, df)) {
         return 0;
     }
+    const int n = size->n;
     // A record that is not a power of two long (from a file) is completed with zeros.
     RaiseSampleCounts(ws, n);
     const float dt = 1000.0f / (static_cast<float>(n) * df);
 
-    ws.fftWork.Reserve(static_cast<size_t>(n));
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        if (n > kLongTransform) {
-            progress.SetText(FourierProgressText(i + 1, n));
-        }
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            re[j] = row[static_cast<size_t>(j)];
-            im[j] = imag[static_cast<size_t>(j)];
-        }
-        CFourier::Fft(re, im, n, 0, 1);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(re[j]);
-        }
-    }
+    FftEveryTrace(ws, progress, n, n, true);
     SetHeaders(ws, n, dt * 1000.0f);
     FinishTransform(ws, n, dt, kTimeDomain);
     return 1;
@@ -294,23 +339,7 @@ int CWaveOperations::ForwardDft()
     const float interval = store.current.headers[0].intervalUs * 0.001f;
     const float df = 1000.0f / (static_cast<float>(n) * interval);
 
-    std::vector<double> x(static_cast<size_t>(n) + 1);
-    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        progress.SetText(DftProgressText(i + 1));
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            x[static_cast<size_t>(j) + 1] = row[static_cast<size_t>(j)];
-        }
-        Dft(x.data(), re, im, n);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(-re[j + 1]);
-            imag[static_cast<size_t>(j)] = static_cast<float>(-im[j + 1]);
-        }
-    }
+    DftEveryTrace(ws, progress, n, false);
     store.current.transformFlag = 1;
     SetHeaders(ws, n, df * 1000.0f);
     FinishTransform(ws, n, df, kComplexShowReal);
@@ -337,23 +366,7 @@ int CWaveOperations::InverseDftAll()
     RaiseSampleCounts(ws, n);
     const float dt = 1000.0f / (static_cast<float>(n) * df);
 
-    std::vector<double> x(static_cast<size_t>(n) + 1);
-    ws.fftWork.Reserve(static_cast<size_t>(n) + 1);
-    double* re = ws.fftWork.Re();
-    double* im = ws.fftWork.Im();
-    for (int i = 0; i < traces; ++i) {
-        progress.SetText(DftProgressText(i + 1));
-        const auto row = store.current.rows.Row(i);
-        const auto imag = store.current.imag.Row(i);
-        for (int j = 0; j < n; ++j) {
-            re[j + 1] = row[static_cast<size_t>(j)];
-            im[j + 1] = imag[static_cast<size_t>(j)];
-        }
-        InverseDft(x.data(), re, im, n);
-        for (int j = 0; j < n; ++j) {
-            row[static_cast<size_t>(j)] = static_cast<float>(-x[static_cast<size_t>(j) + 1]);
-        }
-    }
+    DftEveryTrace(ws, progress, n, true);
     SetHeaders(ws, n, dt * 1000.0f);
     FinishTransform(ws, n, dt, kTimeDomain);
     return 1;

@@ -85,7 +85,10 @@ void AddSignalCommands(CommandTable& t)
     add(cmd::kOpenFrequencyData, f, 42, "Open frequency domain data", "周波数領域のデータを開く",
         [](CommandContext& c) {
             const int read = OnOpenFrequencyDomainData(c.ws, c.ui);
-            if (read == 1) AfterRecordReplaced(c, BuiltArrival());
+            // A saved record, untitled (the file is no waveform file Save could write): a shot
+            // by its traces' one source word once they are back in the time domain, as a text
+            // import is.
+            if (read == 1) AfterRecordReplaced(c, ShotArrival(RecordTitle::Untitled));
             return read;
         });
     separator(f, 50);

@@ -1,6 +1,7 @@
 #include "app/formats/next_file.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/display_filter.h"
 #include "app/formats/document.h"
@@ -120,40 +121,45 @@ int SetTraceCount(Workspace& ws, int count)
 }
 
 
-int StepWaveformFile(StepContext& c, bool forward, bool handOff)
+// Where a step goes: the member (or a project's source) shown now and the next one, clamped to
+// the list.
+struct StepTarget {
+    bool project = false;  // a project file steps through the sources of its table
+    int files = 0;
+    int current = 0;
+    int next = 0;
+};
+
+std::optional<StepTarget> TargetOfStep(StepContext& c, bool forward)
 {
-    Workspace& ws = c.ws;
+    const CFileGroup& group = c.ws.fileGroup;
+    StepTarget t;
+    t.project = c.doc.fileType == kFileProject;
+    t.files = t.project ? group.sourceCount : std::min<int>(group.entryCount, static_cast<int>(group.entries.size()));
+    if (t.files <= 0) return std::nullopt;
+    t.current = std::clamp<int>(group.currentIndex, 0, t.files - 1);
+    t.next = std::clamp(forward ? t.current + 1 : t.current - 1, 0, t.files - 1);
+    return t;
+}
+
+// The question comes before anything changes, so that a save that does not happen leaves the
+// record on show as it was. False when the record could not be saved.
+bool SaveModifiedMember(StepContext& c, const StepTarget& t)
+{
+    if (t.project || c.ws.display.modified != 1) return true;
+    const MsgResult answer = c.ui.Message(
+        Msg(c.ws.startup.language, kOverwriteModifiedText, "波形データが変更されています ! \n\n 現在のファイルに上書きしますか ?"),
+        MsgButtons::YesNo, MsgIcon::Question);
+    return answer != MsgResult::Yes || SaveMember(c, t.current);
+}
+
+// The record on show is left: its picks go to the traveltime set in automatic processing, and
+// whenever first-arrival picking is on, as on every road that replaces the record; a spectrum
+// gives its traces back first; then the snapshot that brings it back. True when it was a spectrum.
+bool LeaveRecordOnShow(Workspace& ws, bool forward, bool handOff)
+{
     WaveformStore& store = ws.store;
-    DisplayState& d = ws.display;
-    const int language = ws.startup.language;
-
-    if (!FileGroupHasFiles(ws)) {
-        if (StrongMotionStationsLoaded(ws)) return StepStrongMotionStation(ws, forward) ? 1 : 0;
-        return MoveTraceWindow(ws, forward);
-    }
-    if (!store.IsAllocated()) return 0;
-
-    CFileGroup& group = ws.fileGroup;
-    // A project file steps through the sources of its table, a list through its files.
-    const bool project = c.doc.fileType == kFileProject;
-    const int files = project ? group.sourceCount
-                              : std::min<int>(group.entryCount, static_cast<int>(group.entries.size()));
-    if (files <= 0) return 0;
-    const int current = std::clamp<int>(group.currentIndex, 0, files - 1);
-    int next = std::clamp(forward ? current + 1 : current - 1, 0, files - 1);
-
-    // The question comes before anything changes, so that a save that does not happen leaves
-    // the record on show as it was.
-    if (!project && d.modified == 1) {
-        const MsgResult answer = c.ui.Message(
-            Msg(language, kOverwriteModifiedText, "波形データが変更されています ! \n\n 現在のファイルに上書きしますか ?"),
-            MsgButtons::YesNo, MsgIcon::Question);
-        if (answer == MsgResult::Yes && !SaveMember(c, current)) return 0;
-    }
-
-    // The picks of the record being left go to the traveltime set in automatic processing, and
-    // whenever first-arrival picking is on, as on every road that replaces the record.
-    if (store.TraceCount() > 0 && d.automaticProcessing == 1 && (!forward || handOff)) {
+    if (store.TraceCount() > 0 && ws.display.automaticProcessing == 1 && (!forward || handOff)) {
         MergeRecordPicks(ws);
     } else {
         BeforeRecordReplaced(ws);
@@ -164,47 +170,75 @@ int StepWaveformFile(StepContext& c, bool forward, bool handOff)
         if (CanUndo(ws)) RestoreUndo(ws);
     }
     store.PushUndo();
+    return wasSpectrum;
+}
 
-    const bool leftGather = group.gatherKind == 1 || group.gatherKind == 2;
-    int read = 0;
-    if (project) {
-        read = c.group.BuildGather(store.current.rows, store.current.headers, next);
-    } else {
-        // A member that cannot be read is passed over (its reader has named it) for the next
-        // readable one in the direction of the step.
-        for (;;) {
-            read = c.group.ReadNthFile(next, store.current.rows, store.current.headers, store.headersEx);
-            const int after = forward ? next + 1 : next - 1;
-            if (read > 0 || after < 0 || after >= files) break;
-            next = after;
-        }
+// The member (or the project's gather) into the store. A member that cannot be read is passed
+// over (its reader has named it) for the next readable one in the direction of the step; `t.next`
+// becomes the one read. The number of traces read.
+int ReadStepTarget(StepContext& c, StepTarget& t, bool forward)
+{
+    WaveformStore& store = c.ws.store;
+    if (t.project) return c.group.BuildGather(store.current.rows, store.current.headers, t.next);
+    for (;;) {
+        const int read = c.group.ReadNthFile(t.next, store.current.rows, store.current.headers, store.headersEx);
+        const int after = forward ? t.next + 1 : t.next - 1;
+        if (read > 0 || after < 0 || after >= t.files) return read;
+        t.next = after;
     }
+}
+
+// The list's position and the store's count follow the member read; the document stands for the
+// member shown, so Save writes there and not over the file shown before.
+void TakeMember(StepContext& c, const StepTarget& t, int read)
+{
+    Workspace& ws = c.ws;
+    ws.fileGroup.currentIndex = t.next;
+    const int count = SetTraceCount(ws, read);
+    if (t.project) return;
+    ws.display.modified = 0;
+    SortStoreByReceiver(ws.store, count);
+    const std::string path = c.group.MemberPath(t.next);
+    if (!path.empty()) c.doc.AdoptPath(path, c.group.MemberFileType(t.next));
+    const std::string name = c.group.MemberName(t.next);
+    if (!name.empty()) c.doc.currentFileName = name;
+}
+
+// The member shown from its own state, as time-domain waveforms, with the stored picks of its
+// shot (the old record's picks never stay on it).
+void ShowMember(StepContext& c, bool wasSpectrum, bool leftGather)
+{
+    Workspace& ws = c.ws;
+    const bool validInterval = RecalcRecordExtents(ws, 0);
+    if (wasSpectrum) RestoreDisplayFromLevel1(ws);
+    StartFromMemberFile(ws, leftGather);
+    ws.store.Params().recordKind = 0;  // waveforms
+    ws.store.dataKind() = kTimeDomain;
+    AfterRecordReplaced(ws, &c.doc, c.frame, ListMemberArrival(ws));
+    if (!validInterval) c.ui.Message(InvalidIntervalMessage(ws.startup.language), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+int StepWaveformFile(StepContext& c, bool forward, bool handOff)
+{
+    Workspace& ws = c.ws;
+    if (!FileGroupHasFiles(ws)) {
+        if (StrongMotionStationsLoaded(ws)) return StepStrongMotionStation(ws, forward) ? 1 : 0;
+        return MoveTraceWindow(ws, forward);
+    }
+    if (!ws.store.IsAllocated()) return 0;
+    std::optional<StepTarget> target = TargetOfStep(c, forward);
+    if (!target || !SaveModifiedMember(c, *target)) return 0;
+
+    const bool wasSpectrum = LeaveRecordOnShow(ws, forward, handOff);
+    const bool leftGather = ws.fileGroup.gatherKind == 1 || ws.fileGroup.gatherKind == 2;
+    const int read = ReadStepTarget(c, *target, forward);
     if (read <= 0) {
         // Nothing usable came: the snapshot just taken brings the record back.
         RestoreUndo(ws);
         return 1;
     }
-    group.currentIndex = next;
-    const int count = SetTraceCount(ws, read);
-    if (!project) {
-        d.modified = 0;
-        SortStoreByReceiver(store, count);
-        // The document stands for the member shown, so Save writes there and not over the
-        // file shown before.
-        const std::string path = c.group.MemberPath(next);
-        if (!path.empty()) c.doc.AdoptPath(path, c.group.MemberFileType(next));
-        const std::string name = c.group.MemberName(next);
-        if (!name.empty()) c.doc.currentFileName = name;
-    }
-
-    const bool validInterval = RecalcRecordExtents(ws, 0);
-    if (wasSpectrum) RestoreDisplayFromLevel1(ws);
-    StartFromMemberFile(ws, leftGather);
-    store.Params().recordKind = 0;  // waveforms
-    store.dataKind() = kTimeDomain;
-    // The stored picks of the new record's shot; the old record's picks never stay on it.
-    AfterRecordReplaced(ws, &c.doc, c.frame, ListMemberArrival(ws));
-    if (!validInterval) c.ui.Message(InvalidIntervalMessage(language), MsgButtons::Ok, MsgIcon::Warning);
+    TakeMember(c, *target, read);
+    ShowMember(c, wasSpectrum, leftGather);
     return 1;
 }
 
@@ -269,7 +303,7 @@ int ShowSideWaveforms(Workspace& ws, UiHost& ui, FileGroupAccess& access, bool r
     // time-domain data.
     const bool validInterval = GatherStoreSetUp(ws, built, receivers ? 1 : 2);
     if (wasSpectrum) RestoreDisplayFromLevel1(ws);
-    AfterRecordReplaced(ws, doc, frame, receivers ? RecordArrival{RecordTitle::Untitled, false, kPicksSwapped} : GatherArrival());
+    AfterRecordReplaced(ws, doc, frame, receivers ? ReceiverGatherArrival() : GatherArrival());
     if (!validInterval) {
         ui.Message(InvalidIntervalMessage(ws.startup.language), MsgButtons::Ok, MsgIcon::Warning);
     }

@@ -92,20 +92,36 @@ void CommonSetUp(CommandContext& ctx, const TextImport& read, float delayUs,
 
 using TextReader = std::function<int(std::string_view text, LoadTarget& target, FormatContext& fc, TextImport& out)>;
 
+// What a text import read and committed: its scratch (the file's headers) and the reader's result.
+struct CommittedText {
+    LoadTarget target;
+    TextImport out;
+};
+
+// The file at `path` read by `read` into scratch and committed to the store, with the file's own
+// headers when `copyHeaders`. Nothing (the store as it was) without a file or traces read.
+std::optional<CommittedText> ImportTextFile(CommandContext& ctx, const std::optional<std::string>& path,
+                                            const TextReader& read, bool copyHeaders)
+{
+    WaveformStore& store = ctx.ws.store;
+    if (!path || !store.IsAllocated()) return std::nullopt;
+    std::optional<ByteSource> file = OpenImportFile(ctx, *path);
+    if (!file) return std::nullopt;
+    std::optional<CommittedText> text{std::in_place,
+                                      CommittedText{LoadTarget(0, store.MaxTraces(), store.RowLength(), store.MaxSample()), {}}};
+    FormatContext fc{ctx.ui, Language(ctx), DiagnosticLog(ctx.ws)};
+    if (read(TextOf(*file), text->target, fc, text->out) <= 0) return std::nullopt;
+    CommitImport(ctx, text->target, text->out.traces, copyHeaders, *path);
+    return text;
+}
+
 // The road of a text import: the file, the reader into scratch, the commit and the common
 // set-up with the reader's delay.
 int RunTextImport(CommandContext& ctx, const std::optional<std::string>& path, const TextReader& read, float delayUs)
 {
-    WaveformStore& store = ctx.ws.store;
-    if (!path || !store.IsAllocated()) return 0;
-    std::optional<ByteSource> file = OpenImportFile(ctx, *path);
-    if (!file) return 0;
-    LoadTarget target(0, store.MaxTraces(), store.RowLength(), store.MaxSample());
-    FormatContext fc{ctx.ui, Language(ctx), DiagnosticLog(ctx.ws)};
-    TextImport out;
-    if (read(TextOf(*file), target, fc, out) <= 0) return 0;
-    CommitImport(ctx, target, out.traces, false, *path);
-    CommonSetUp(ctx, out, delayUs);
+    const std::optional<CommittedText> text = ImportTextFile(ctx, path, read, false);
+    if (!text) return 0;
+    CommonSetUp(ctx, text->out, delayUs);
     return 1;
 }
 
@@ -207,22 +223,16 @@ int ReadMorvathRecord(CommandContext& ctx)
 {
     Workspace& ws = ctx.ws;
     WaveformStore& store = ws.store;
-    const std::optional<std::string> path = AskFile(ctx, "*.*", "Morvath's file (*.*)", "*");
-    if (!path || !store.IsAllocated()) return 0;
-    std::optional<ByteSource> file = OpenImportFile(ctx, *path);
-    if (!file) return 0;
-    LoadTarget target(0, store.MaxTraces(), store.RowLength(), store.MaxSample());
-    FormatContext fc{ctx.ui, Language(ctx), DiagnosticLog(ws)};
-    TextImport out;
-    if (ReadMorvathFile(TextOf(*file), target, fc, out) <= 0) return 0;
-
     // The file's own headers; then peaks, order and extents.
-    CommitImport(ctx, target, out.traces, true, *path);
+    const std::optional<CommittedText> text =
+        ImportTextFile(ctx, AskFile(ctx, "*.*", "Morvath's file (*.*)", "*"), ReadMorvathFile, true);
+    if (!text) return 0;
+    const int traces = text->out.traces;
     CParameterSet& p = store.Params();
-    p.traceCount = out.traces;
-    for (int i = 0; i < out.traces; ++i) store.displayFactor[static_cast<size_t>(i)] = 1.0f;
+    p.traceCount = traces;
+    for (int i = 0; i < traces; ++i) store.displayFactor[static_cast<size_t>(i)] = 1.0f;
     store.ComputeTraceMaxima();
-    SortStoreByReceiver(store, out.traces, StationRecordMover(ws));
+    SortStoreByReceiver(store, traces, StationRecordMover(ws));
     RecalcRecordExtents(ws, 0);
     store.dataKind() = kTimeDomain;
     p.recordKind = kRecordWaveform;
@@ -233,24 +243,17 @@ int ReadMorvathRecord(CommandContext& ctx)
 
 int ReadLaserDopplerRecord(CommandContext& ctx)
 {
-    Workspace& ws = ctx.ws;
-    WaveformStore& store = ws.store;
-    const std::optional<std::string> path = AskFile(ctx, "*.*", "laser doppler file(*.*)", "*");
-    if (!path || !store.IsAllocated()) return 0;
-    std::optional<ByteSource> file = OpenImportFile(ctx, *path);
-    if (!file) return 0;
-    LoadTarget target(0, store.MaxTraces(), store.RowLength(), store.MaxSample());
-    FormatContext fc{ctx.ui, Language(ctx), DiagnosticLog(ws)};
-    TextImport out;
-    if (ReadLaserDopplerFile(TextOf(*file), target, fc, out) <= 0) return 0;
-
+    WaveformStore& store = ctx.ws.store;
+    const std::optional<CommittedText> text =
+        ImportTextFile(ctx, AskFile(ctx, "*.*", "laser doppler file(*.*)", "*"), ReadLaserDopplerFile, true);
+    if (!text) return 0;
     // The common set-up over the first trace's interval and count, then every trace keeps the
     // delay, interval and count the file gives it.
-    CommitImport(ctx, target, out.traces, true, *path);
-    CommonSetUp(ctx, out, 0.0f, std::pair<float, float>{1.0f, 2.0f * static_cast<float>(out.traces - 1)});
-    for (int k = 0; k < out.traces; ++k) {
-        store.current.headers[static_cast<size_t>(k)] = target.HeaderAt(k);
-        static_cast<CTraceHeader&>(store.headersEx[static_cast<size_t>(k)]) = target.HeaderAt(k);
+    const int traces = text->out.traces;
+    CommonSetUp(ctx, text->out, 0.0f, std::pair<float, float>{1.0f, 2.0f * static_cast<float>(traces - 1)});
+    for (int k = 0; k < traces; ++k) {
+        store.current.headers[static_cast<size_t>(k)] = text->target.HeaderAt(k);
+        static_cast<CTraceHeader&>(store.headersEx[static_cast<size_t>(k)]) = text->target.HeaderAt(k);
     }
     store.ComputeTraceMaxima();
     return 1;

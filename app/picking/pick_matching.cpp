@@ -166,6 +166,18 @@ int MatchGatherPicks(Workspace& ws)
 
 }  // namespace
 
+PickHome RecordPickHome(const Workspace& ws)
+{
+    const CParameterSet& p = ws.store.Params();
+    if (p.recordKind == kRecordDispersion) return PickHome::Curves;
+    // Another image, or traces turned into spectra or an F-K panel: their picks stand for
+    // nothing in either set.
+    if (p.recordKind != kRecordWaveform || ws.store.dataKind() != kTimeDomain) return PickHome::Nowhere;
+    if (p.pickShape == kPicksSwapped || p.pickShape == kPicksPerTrace) return PickHome::ShotsOfTraces;
+    if (p.pickShape == kPicksOfOneShot) return PickHome::Shot;
+    return PickHome::Nowhere;
+}
+
 int MergeRecordPicks(Workspace& ws)
 {
     WaveformStore& store = ws.store;
@@ -173,20 +185,21 @@ int MergeRecordPicks(Workspace& ws)
     const int count = store.TraceCount();
     if (count <= 0 || p.pickTimes.empty()) return 0;
     int dropped = 0;
-    if (p.recordKind == kRecordDispersion) {
+    switch (RecordPickHome(ws)) {
+    case PickHome::Curves: {
         // A phase-velocity curve, kept at the record's position among the curves.
         CTraveltimeSet& curves = ws.curveSet;
         dropped = AddPicksToSet(curves, ws.picksLeftOut, store.current.headers, count, p.pickTimes, p.layerCodes, 1,
                                 ws.display.sourcePosition);
         if (curves.hasData == 1) curves.kindWritten = 20;
-    } else if (p.recordKind != kRecordWaveform || store.dataKind() != kTimeDomain) {
-        // Another image, or traces turned into spectra or an F-K panel: their picks stand for
-        // nothing in either set.
-    } else if (p.pickShape == kPicksSwapped || p.pickShape == kPicksPerTrace) {
-        dropped = MergeGatherPicks(ws, count);
-    } else if (p.pickShape == kPicksOfOneShot) {
+        break;
+    }
+    case PickHome::ShotsOfTraces: dropped = MergeGatherPicks(ws, count); break;
+    case PickHome::Shot:
         dropped = AddPicksToSet(ws.traveltimeSet, ws.picksLeftOut, store.current.headers, count, p.pickTimes,
                                 p.layerCodes, 0, ws.display.sourcePosition);
+        break;
+    case PickHome::Nowhere: break;
     }
     ws.display.showTraveltimeCurves = 1;
     return dropped;
@@ -194,16 +207,13 @@ int MergeRecordPicks(Workspace& ws)
 
 int MatchPicksToTraces(Workspace& ws)
 {
-    CParameterSet& p = ws.store.Params();
     DisplayState& d = ws.display;
     d.pendingCurve = 0;
     ClearRecordPicks(ws);
-    const bool curve = p.recordKind == kRecordDispersion;
-    if (!curve) {
-        if (p.recordKind != kRecordWaveform || ws.store.dataKind() != kTimeDomain) return 0;
-        if (p.pickShape == kPicksSwapped || p.pickShape == kPicksPerTrace) return MatchGatherPicks(ws);
-        if (p.pickShape != kPicksOfOneShot) return 0;
-    }
+    const PickHome home = RecordPickHome(ws);
+    if (home == PickHome::Nowhere) return 0;
+    if (home == PickHome::ShotsOfTraces) return MatchGatherPicks(ws);
+    const bool curve = home == PickHome::Curves;
     const CTraveltimeSet& set = curve ? ws.curveSet : ws.traveltimeSet;
     const int shots = std::clamp(set.shotCount, 0, CTraveltimeSet::kMaxShots);
     for (int s = 0; s < shots; ++s) {

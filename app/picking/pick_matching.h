@@ -31,6 +31,13 @@ std::string PicksLeftOutText(int language, const PicksLeftOut& leftOut);
 // count starts again. The command runner and the view's timers call it after each command.
 void ReportPicksLeftOut(Workspace& ws, UiHost& ui);
 
+// Where the picks of the record on show go when it is left, by its kind, data kind and pick
+// shape: a dispersion image's to the curve set; a shot's (time-domain waveforms) to its shot and
+// a gather's to the shots of its traces in the traveltime set; nowhere for a record that stands
+// for no shot, traces turned into spectra or a panel, and any other image.
+enum class PickHome { Nowhere, Shot, ShotsOfTraces, Curves };
+PickHome RecordPickHome(const Workspace& ws);
+
 // Adds the record's picks (traces with a pick time above 0) to the set of their kind, as the
 // record's kind and pick shape say: a dispersion image's picks as the phase-velocity curve at the
 // record's source position (ws.curveSet, never a shot of first arrivals); a shot record's as one

@@ -15,6 +15,7 @@
 #include "draw/fonts.h"
 #include "app/dsp/filter_test.h"
 #include "app/operations.h"
+#include "app/picking/pick_matching.h"
 #include "app/view/plot_mapping.h"
 #include "app/view/record_axes.h"
 #include "app/view/record_extents.h"
@@ -324,6 +325,7 @@ EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint poin
                 p.pickTimes[static_cast<size_t>(i)] = c.t;
                 p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
                 e.Repaint(RepaintKind::Record);
+                TellIfPicksNotKept(ws, e);
             }
         }
         break;
@@ -590,6 +592,7 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
         }
         moved = 1;
         e.Repaint(picked ? RepaintKind::Record : RepaintKind::Overlay);
+        if (picked) TellIfPicksNotKept(ws, e);
         break;
     }
     case 4:
@@ -688,11 +691,25 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
     return e;
 }
 
+void EditController::TellIfPicksNotKept(const Workspace& ws, EditEffects& e)
+{
+    if (RecordPickHome(ws) != PickHome::Nowhere || picksNotKeptTold == ws.store.loadCounter) return;
+    picksNotKeptTold = ws.store.loadCounter;
+    e.followUp = EditEffects::FollowUp::PicksNotKept;
+}
+
 EditEffects EditController::RunFollowUp(Workspace& ws, UiHost& ui, EditEffects::FollowUp followUp)
 {
     EditEffects e;
     const int language = ws.startup.language;
-    if (followUp == EditEffects::FollowUp::MuteQuestion) {
+    if (followUp == EditEffects::FollowUp::PicksNotKept) {
+        // Said once, rather than the picks being dropped in silence when the record is left.
+        ui.Message(Msg(language,
+                       "The picks of this record are not kept in the traveltime data: it is not a shot's "
+                       "waveforms in the time domain.",
+                       "このレコードの読み取り値は走時データに保存されません: 時間領域のショットの波形ではありません。"),
+                   MsgButtons::Ok, MsgIcon::Info);
+    } else if (followUp == EditEffects::FollowUp::MuteQuestion) {
         MuteLines& mute = ws.display.mute;
         const MsgResult answer = ui.Message(Msg(language, "Are you sure to mute the data ?", "データをミュートしますか ?"),
                                             MsgButtons::OkCancel, MsgIcon::Question);

@@ -110,8 +110,8 @@ struct PaneText {
 
 // What an event asks of the window.
 struct EditEffects {
-    // A question to ask once the window has shown this event's change.
-    enum class FollowUp { None, MuteQuestion, SaveQuestion };
+    // A question or word to give once the window has shown this event's change.
+    enum class FollowUp { None, MuteQuestion, SaveQuestion, PicksNotKept };
 
     RepaintKind repaint = RepaintKind::None;
     std::vector<PaneText> panes;
@@ -165,6 +165,9 @@ public:
     int ctrlState = 0;           // 1 while Ctrl is down
     bool altAlone = false;       // Alt is down and no other key came since
     int stopFlag = 0;            // set by Escape: ends the continuous measurement
+    // The record (its store's load counter) whose picks the user was told are not kept: the
+    // word is given once per record, not at every click.
+    int picksNotKeptTold = -1;
 
     EditEffects OnLButtonDown(Workspace& ws, UiHost& ui, LPoint point);
     EditEffects OnMouseMove(Workspace& ws, UiHost& ui, LPoint point);
@@ -199,6 +202,8 @@ private:
     EditEffects AcquisitionStop(Workspace& ws);
     void ShowRubber(Workspace& ws, LPoint from, LPoint to);
     void MoveCurve(Workspace& ws, const CursorData& c);
+    // After a first-arrival pick: on a record whose picks no set keeps, the word follows once.
+    void TellIfPicksNotKept(const Workspace& ws, EditEffects& e);
 
     AcquisitionKeyTarget* acquisition_ = nullptr;
     std::unique_ptr<AcquisitionKeyTarget> own_;

@@ -23,11 +23,13 @@ TEST(ParameterSet, AllocateMakesFourArraysWithInitialValues)
     CParameterSet p;
     p.recordKind = 2;
     p.windowStartTime = 5.0f;
+    p.pickShape = kPicksOfOneShot;
     EXPECT_EQ(p.Allocate(16), 16);
     EXPECT_EQ(p.ownsArrays, 1);
     EXPECT_EQ(p.capacity, 16);
     EXPECT_EQ(p.recordKind, 0);
     EXPECT_EQ(p.windowStartTime, 0.0f);
+    EXPECT_EQ(p.pickShape, kPicksOfNoShot);  // until its road says what the record stands for
     ASSERT_EQ(p.selectionFlags.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(p.selectionFlags[i], 0);

@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "tools/scripted_uihost.h"
 #include "tools/test_support.h"
+#include "app/field_shot.h"
 
 namespace velk {
 namespace {
@@ -322,6 +323,7 @@ TEST(MatchPicksToTraces, DispersionRecordsWaitAndAmplitudeModeCopiesNothing)
     f.Read(0, {0, 100}, 100);
     f.ui.ExpectMessage(f.Summary(2));
     ASSERT_TRUE(ReplaceLoadedTraces(f.ws, f.ui, 2, f.records));
+    testing::MarkFieldShot(f.ws.store);  // as the open road says once the load set-up is done
     CParameterSet& p = f.ws.store.Params();
     p.pickTimes[1] = 3.0f;
     f.ws.display.sourcePosition = 1.0f;

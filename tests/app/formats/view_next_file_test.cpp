@@ -10,6 +10,7 @@
 #include "app/view/record_extents.h"
 #include "platform/byte_io.h"
 #include "tools/test_support.h"
+#include "app/field_shot.h"
 #include "app/view/view_fixture.h"
 
 namespace velk {
@@ -117,6 +118,7 @@ protected:
         const int n = group.ReadNthFile(k, ws->store.current.rows, ws->store.current.headers, ws->store.headersEx);
         group.reads.clear();
         ws->store.Params().traceCount = n;
+        testing::MarkFieldShot(ws->store);  // a member of a list of shots
         ws->fileGroup.currentIndex = k;
         RecalcRecordExtents(*ws, 1);
     }

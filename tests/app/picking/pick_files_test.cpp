@@ -21,6 +21,7 @@
 #include "traveltime/publish_traveltime_set.h"
 #include "traveltime/traveltime_text.h"
 #include "app/view/view_fixture.h"
+#include "app/field_shot.h"
 
 namespace velk {
 namespace {
@@ -35,6 +36,7 @@ protected:
     {
         ViewTest::SetUp();
         Load(4, 20);  // receivers 0, 1, 2, 3 m; source -1 m; 1 ms; trace i sample j = 1 + 10000 i + j
+        testing::MarkFieldShot(ws->store);
         P().samplesPerTrace = 20;
         P().sampleInterval = 1.0f;
         ws->display.sourcePosition = -1.0f;

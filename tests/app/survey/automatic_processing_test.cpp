@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/formats/file_road_fixture.h"
+#include "app/field_shot.h"
 #include "app/view/view_seams.h"
 #include "draw/overlay.h"
 #include "formats/seg2.h"
@@ -229,6 +230,7 @@ TEST_F(Automatic, GroupPickingRestoresTheRecordWithItsPicks)
     ws.store.current.rows[1][5] = 7.0f;
     ws.store.current.headers[0].Set(1, 0, 0, 1, 1, 0.0f, 1000.0f, 10);
     ws.store.current.headers[1].Set(2, 100, 0, 1, 1, 0.0f, 1000.0f, 10);
+    testing::MarkFieldShot(ws.store);
     const int depth = ws.store.undoDepth;
     CommandContext c = Ctx();
     EXPECT_EQ(GroupAutoPickFirstArrivals(c), 1);
