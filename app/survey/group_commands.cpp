@@ -126,18 +126,19 @@ int ShowGather(CommandContext& c, int kind)
     TellIfStopped(c, stopped);
     TellIfInvalid(c, GatherStoreSetUp(ws, n, kind));
     // A receiver gather carries each trace's own source in its receiver word.
-    constexpr int kShapes[] = {kPicksOfOneShot, kPicksSwapped, kPicksPerTrace};
-    AfterRecordReplaced(c, {RecordTitle::Untitled, false, kShapes[kind]});
+    AfterRecordReplaced(c, kind == 0   ? ShotArrival(RecordTitle::Untitled)
+                           : kind == 1 ? ReceiverGatherArrival()
+                                       : GatherArrival());
     return 1;
 }
 
 // The set-up of the offset and spacing gathers: the gather's counts, extents, maxima and
 // selection; the record is no longer a member file.
-void OffsetGatherSetUp(CommandContext& c, int count, int pickShape)
+void OffsetGatherSetUp(CommandContext& c, int count, const RecordArrival& arrival)
 {
     TellIfInvalid(c, GatherStoreSetUp(c.ws, count, -1));
     c.ws.fileGroup.active = 0;
-    AfterRecordReplaced(c, {RecordTitle::Untitled, false, pickShape});
+    AfterRecordReplaced(c, arrival);
 }
 
 // Dialog "Offset" preset with the group's spacing; OK stores it.
@@ -304,7 +305,7 @@ int ShowCommonOffsetGather(CommandContext& c)
     CFileGroup& g = ws.fileGroup;
     const int n = Loaded(ws) ? CollectOffsetTraces(g, store.current.rows, store.current.headers, run)
                              : BuildCommonOffsetGather(g, store.current.headers, store.current.rows, run);
-    OffsetGatherSetUp(c, n, kPicksPerTrace);
+    OffsetGatherSetUp(c, n, GatherArrival());
     return 1;
 }
 
@@ -324,7 +325,7 @@ int ShowCommonSpacingGather(CommandContext& c)
     TellIfStopped(c, stopped);
     Tell(c, FormatC(Msg(Language(c), "The number of traces = %d", "トレース数 = %d").c_str(), n));
     // The traces' receiver words hold their shots' positions: no pick has its receiver.
-    OffsetGatherSetUp(c, n, kPicksOfNoShot);
+    OffsetGatherSetUp(c, n, BuiltArrival());
     return 1;
 }
 
@@ -426,7 +427,7 @@ int GroupOneCmpDispersion(CommandContext& c, GroupSurfaceWaveOps& ops)
     const int traces = store.TraceCount();
     Tell(c, FormatC("%d %d ", traces, traces > 0 ? store.TraceSamples(0) : 0));
     TellIfInvalid(c, RecalcRecordExtents(ws, 0));
-    AfterRecordReplaced(c, {RecordTitle::Untitled});
+    AfterRecordReplaced(c, BuiltArrival());
     ws.display.cmpRecord = 1;
     return 1;
 }
@@ -438,7 +439,7 @@ int GroupCmpDispersion(CommandContext& c, GroupSurfaceWaveOps& ops)
     ViewProgressText progress(c.view);
     if (ops.CmpDispersion(ws, c.ui, progress) <= 0) return 1;  // refused or cancelled: nothing replaced
     TellIfInvalid(c, RecalcRecordExtents(ws, 0));
-    AfterRecordReplaced(c, {RecordTitle::Untitled});
+    AfterRecordReplaced(c, BuiltArrival());
     return 1;
 }
 
