@@ -250,10 +250,13 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
         const double share = static_cast<double>(near) / static_cast<double>(curve.size());
         std::printf("shot at %.1f m: %zu points, %.1f%% within 5%% of c(f)\n", ws.curveSet.sourcePosition[s],
                     curve.size(), 100.0 * share);
-        // A source in the middle has offsets of half the spread only (1-23 m): its image's peaks
-        // are twice as broad, and the record's other waves and noise pull them by up to 10 % at
-        // 8-12 Hz and 6 % at 16-19 Hz. 78 % is seen, as for an end-on shot over a spread of that
-        // length (offsets 1-24 m: 79 %); leaving out the near offsets makes it worse.
+        // A source in the middle sees offsets of 1-23 m, the same on both sides: one side alone
+        // gives the same curve. Over that aperture the simulator's direct wave (400 m/s, the
+        // curve's own low-frequency limit; as strong as the surface wave at 1 m, falling as 1/d
+        // against its 1/sqrt(d)) merges with the surface wave's peaks and pulls them by up to
+        // 10 % at 8-12 Hz and 6 % at 16-19 Hz: 78 % (100 % on the same record without the
+        // direct wave; 79 % end-on over offsets 1-24 m). A larger minimum offset shortens the
+        // aperture and makes it worse.
         const bool middle = s / 2 == static_cast<int>(kSources.size()) - 1;
         EXPECT_GE(share, middle ? 0.75 : 0.9) << "shot at " << ws.curveSet.sourcePosition[s] << " m";
     }
