@@ -195,6 +195,14 @@ constexpr size_t kVectorBytes = 16;
 #include "dsp/fft_kernels.inc"
 }  // namespace narrow
 
+// The widest vectors this thread may use, in bytes (0: no limit; see LimitVectorBytes).
+thread_local int tVectorLimit = 0;
+
+bool VectorsAllowed(int bytes)
+{
+    return tVectorLimit == 0 || bytes <= tVectorLimit;
+}
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VELK_FFT_WIDE 1
 #pragma GCC push_options
@@ -208,7 +216,7 @@ constexpr size_t kVectorBytes = 32;
 bool HasWideVectors()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && VectorsAllowed(32);
 }
 
 // The short lengths (128 to 2048 points) in 512-bit vectors where the processor has them:
@@ -226,7 +234,7 @@ constexpr size_t kVectorBytes = 64;
 bool HasWidestVectors()
 {
     static const bool avx512 = __builtin_cpu_supports("avx512f");
-    return avx512;
+    return avx512 && VectorsAllowed(64);
 }
 #endif
 
@@ -361,6 +369,11 @@ void Transform(double* re, double* im, int log2n, bool inverse, double scale)
 void Transform(float* re, float* im, int log2n, bool inverse, float scale)
 {
     TransformImpl(re, im, log2n, inverse, scale);
+}
+
+void LimitVectorBytes(int bytes)
+{
+    tVectorLimit = bytes;
 }
 
 int CheckedLog2(int n, int m)

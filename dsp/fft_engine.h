@@ -30,6 +30,11 @@ void Transform(double* re, double* im, int log2n, bool inverse, double scale);
 // the single-precision value of pi (3.14159274...), rounded to float.
 void Transform(float* re, float* im, int log2n, bool inverse, float scale);
 
+// The widest vectors this thread's transforms may use, in bytes (16, 32 or 64; 0, as at the
+// start: whatever the processor has). Every width gives the same bits; a test uses this to
+// check, on one machine, the roads that other processors take.
+void LimitVectorBytes(int bytes);
+
 // log2 n for the members' length check: n >= 2, and m (when m >= 1) must equal log2 n;
 // m < 1 means "work it out by halving n". Returns -1 when the transform must not run
 // (n < 2, n not a power of two, m not matching).
