@@ -18,7 +18,7 @@ import sys
 import benchmark_json
 
 # program: [(our benchmark, its reference, what the reference is)]. Names without "BM_"; a
-# reference with arguments goes with our case of the same arguments, one without with each case.
+# reference goes with our cases of the same leading arguments, one without with each case.
 PAIRS = {
     "seg2_read": [("ReadSeg2File", "PlainRead", "plain read()"),
                   ("ReadSeg2FromMemory", "PlainRead", "plain read()")],
@@ -69,6 +69,12 @@ def medians(path):
     return found
 
 
+def matches(reference, ours):
+    """Whether a reference case's arguments go with our case's: the same, none (one reference for
+    every case), or the leading ones (ours adds, say, a thread count)."""
+    return reference in (ours, "") or ours.startswith(reference + "/")
+
+
 def add(name, path):
     if not os.path.exists(path):
         print(f"{name}: no results in {path}")
@@ -84,14 +90,14 @@ def add(name, path):
             if ours != function:
                 continue
             for f, a, s in cases:
-                if f == ref and a in (arguments, ""):
+                if f == ref and matches(a, arguments):
                     beside.append(f"{label} {benchmark_json.duration(s)}")
         case = f"{function} {arguments}".strip()
         benchmark_json.figure(name, case, seconds, "; ".join(beside) or "-")
     # A reference none of our cases had its arguments for keeps a row of its own.
     for function, arguments, seconds in cases:
         if function in references:
-            paired = any(f == ours and (arguments == "" or a == arguments)
+            paired = any(f == ours and matches(arguments, a)
                          for ours, ref, _ in pairs if ref == function for f, a, _ in cases)
             if not paired:
                 benchmark_json.figure(name, f"{function} {arguments}".strip(), float("nan"),
