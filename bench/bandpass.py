@@ -62,6 +62,9 @@ def main():
         whole, rows = numpy_times(traces, samples)
         t = mine[(traces, samples)]
         print(f"{traces:>5} x {samples:<6} {t:10.4f} {whole:10.4f} {rows:10.4f} {t / whole:7.2f}")
+        benchmark_json.figure("bandpass", f"{traces} x {samples}", t,
+                              f"numpy {benchmark_json.duration(whole)}; "
+                              f"numpy row by row {benchmark_json.duration(rows)}")
     print("ratio: ours / numpy whole-array (below 1: ours is faster)")
     return 0
 

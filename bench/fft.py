@@ -62,6 +62,7 @@ def main():
     for n in sorted(n for name, n in mine if name == "ours"):
         ours, fftw = mine[("ours", n)], mine.get(("fftw", n), float("nan"))
         print(f"{n:>8} {ours * 1e6:11.2f} {fftw * 1e6:11.2f} {ours / fftw:7.2f}")
+        benchmark_json.figure("fft", f"FFT of {n} points", ours, f"FFTW {benchmark_json.duration(fftw)}")
     print("ratio: ours / FFTW (ESTIMATE plan)")
     print()
     print(f"{'n':>8} {'Dft (us)':>11} {'numpy (us)':>11} {'ratio':>7}")
@@ -71,6 +72,7 @@ def main():
         theirs = numpy_median(n)
         t = mine[("dft", n)]
         print(f"{n:>8} {t * 1e6:11.1f} {theirs * 1e6:11.1f} {t / theirs:7.2f}")
+        benchmark_json.figure("fft", f"Dft of {n} samples", t, f"numpy {benchmark_json.duration(theirs)}")
     print("ratio: ours / numpy (below 1: ours is faster)")
     return 0
 

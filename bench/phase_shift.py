@@ -43,9 +43,17 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
+    mine = {}
     for name, seconds, _ in benchmark_json.run(sys.argv[1]):
         print(f"{name:>24} {seconds * 1000:9.2f} ms")
-    print(f"{'numpy vectorised':>24} {numpy_time() * 1000:9.2f} ms")
+        mine[name] = seconds
+    numpy = numpy_time()
+    print(f"{'numpy vectorised':>24} {numpy * 1000:9.2f} ms")
+    stack = mine.pop("StraightforwardStack", float("nan"))
+    for name, seconds in mine.items():
+        benchmark_json.figure("phase_shift", name, seconds,
+                              f"straightforward stack {benchmark_json.duration(stack)}; "
+                              f"numpy {benchmark_json.duration(numpy)}")
     return 0
 
 

@@ -86,6 +86,7 @@ def main():
     print(f"{'work':>12} {'ours (s)':>10} {'numpy (s)':>10} {'ratio':>7}")
     for name, key, reference in (("Spac2D", "BM_Spac2D", spac), ("synthesis", "BM_Synthesis", synthesis)):
         print(f"{name:>12} {mine[key]:10.4f} {reference:10.4f} {mine[key] / reference:7.2f}")
+        benchmark_json.figure("spac", name, mine[key], f"numpy {benchmark_json.duration(reference)}")
     print("ratio: ours / numpy (below 1: ours is faster)")
     return 0
 

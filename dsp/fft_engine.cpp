@@ -19,7 +19,7 @@ constexpr int kLeafLog2 = 11;
 
 // The twiddles of radix-4 stages come in groups of this many consecutive butterflies (a
 // multiple of every vector's lane count).
-constexpr size_t kTwiddleGroup = 4;
+constexpr size_t kTwiddleGroup = 8;
 
 // The per-thread tables of one precision.
 template <class T>
@@ -171,6 +171,15 @@ T* ScratchBeside(std::vector<T>& buffer, const T* caller, size_t n)
     return buffer.data() + shift / sizeof(T);
 }
 
+// The scratch area of a short transform as its four quarters of n/4 values: the first pass
+// writes the four outputs of a butterfly one to each quarter, the last pass reads the quarters
+// side by side.
+template <class T>
+struct Quarters {
+    T* re[4];
+    T* im[4];
+};
+
 template <class T>
 Tables<T>& ThreadTables()
 {
@@ -186,6 +195,14 @@ constexpr size_t kVectorBytes = 16;
 #include "dsp/fft_kernels.inc"
 }  // namespace narrow
 
+// The widest vectors this thread may use, in bytes (0: no limit; see LimitVectorBytes).
+thread_local int tVectorLimit = 0;
+
+bool VectorsAllowed(int bytes)
+{
+    return tVectorLimit == 0 || bytes <= tVectorLimit;
+}
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VELK_FFT_WIDE 1
 #pragma GCC push_options
@@ -199,7 +216,25 @@ constexpr size_t kVectorBytes = 32;
 bool HasWideVectors()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && VectorsAllowed(32);
+}
+
+// The short lengths (128 to 2048 points) in 512-bit vectors where the processor has them:
+// about a sixth faster than in 256-bit ones. Fused multiply-add stays off here too, so the
+// values are the same bits as on the other roads.
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#pragma GCC optimize("fp-contract=off")
+namespace widest {
+constexpr size_t kVectorBytes = 64;
+#include "dsp/fft_kernels.inc"
+}  // namespace widest
+#pragma GCC pop_options
+
+bool HasWidestVectors()
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    return avx512 && VectorsAllowed(64);
 }
 #endif
 
@@ -296,8 +331,22 @@ void TransformImpl(T* re, T* im, int log2n, bool inverse, T scale)
         if (HasWideVectors()) {
             if (log2n >= 6 && log2n < kBlockedLog2) {
                 const size_t n = size_t{1} << log2n;
-                wide::RunShort(re, im, log2n, tables, scale, BlockReverse(tables, log2n),
-                               ScratchBeside(tables.scratchRe, re, n), ScratchBeside(tables.scratchIm, im, n));
+                Quarters<double> w;
+                w.re[0] = ScratchBeside(tables.scratchRe, re, n);
+                w.im[0] = ScratchBeside(tables.scratchIm, im, n);
+                for (size_t q = 1; q < 4; ++q) {
+                    w.re[q] = w.re[q - 1] + n / 4;
+                    w.im[q] = w.im[q - 1] + n / 4;
+                }
+                if (HasWidestVectors() && log2n >= 7) {
+                    widest::ShortStages<double>(re, im, log2n, tables, w);
+                    widest::LastStagesReversed8(w, re, im, n, StageTwiddles(tables, 4), scale,
+                                                BlockReverse(tables, log2n));
+                } else {
+                    wide::ShortStages<double>(re, im, log2n, tables, w);
+                    wide::LastStagesReversed(w, re, im, n, StageTwiddles(tables, 4), scale,
+                                             BlockReverse(tables, log2n));
+                }
                 return;
             }
             wide::RunBlock(re, im, log2n, tables, scale);
@@ -320,6 +369,11 @@ void Transform(double* re, double* im, int log2n, bool inverse, double scale)
 void Transform(float* re, float* im, int log2n, bool inverse, float scale)
 {
     TransformImpl(re, im, log2n, inverse, scale);
+}
+
+void LimitVectorBytes(int bytes)
+{
+    tVectorLimit = bytes;
 }
 
 int CheckedLog2(int n, int m)

@@ -6,8 +6,9 @@
 // permutation. Each 4-point butterfly is exactly two radix-2 stages, so the results agree with
 // the plain radix-2 algorithm to rounding. Large transforms run depth first, so that the
 // later stages work on blocks that stay in the first-level cache; short ones (64 to 2048
-// points, where the processor has 256-bit vectors) work in a scratch area and write their
-// last stage straight to the bit-reversed places. Every road gives the same bits.
+// points, where the processor has 256-bit vectors) work in a scratch area, take their first
+// two or three stages in one pass (512-bit vectors where the processor has them) and write
+// their last stage straight to the bit-reversed places. Every road gives the same bits.
 //
 // Twiddle tables (per stage length) and bit-reversal tables (per transform length) are built
 // on first use and cached per thread: the routines stay reentrant, and threads never share
@@ -28,6 +29,11 @@ void Transform(double* re, double* im, int log2n, bool inverse, double scale);
 // The same in single precision. Its twiddles are the sines and cosines of angles built from
 // the single-precision value of pi (3.14159274...), rounded to float.
 void Transform(float* re, float* im, int log2n, bool inverse, float scale);
+
+// The widest vectors this thread's transforms may use, in bytes (16, 32 or 64; 0, as at the
+// start: whatever the processor has). Every width gives the same bits; a test uses this to
+// check, on one machine, the roads that other processors take.
+void LimitVectorBytes(int bytes);
 
 // log2 n for the members' length check: n >= 2, and m (when m >= 1) must equal log2 n;
 // m < 1 means "work it out by halving n". Returns -1 when the transform must not run

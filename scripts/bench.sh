@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs every one of them with its reference in the same run:
-# five repetitions each, their medians printed. Benchmarks that draw run under xvfb-run; the
-# ones with a numpy reference run through their Python drivers, which print ours and numpy's
-# medians side by side. Results (Google Benchmark's JSON) go to build-bench/results/.
+# Installs FFTW and numpy when they are missing, builds every benchmark (Release) and runs each
+# with its reference in the same run: five repetitions each, their medians printed. Benchmarks
+# that draw run under xvfb-run; the ones with a numpy reference run through their Python
+# drivers, which print ours and numpy's medians side by side. Results (Google Benchmark's JSON)
+# go to build-bench/results/. At the end the figures table (bench/figures.py): a line naming the
+# machine and its load, then a Markdown row per case, ours beside its reference; printed and
+# written to build-bench/results/figures.md.
 #
 #   bash scripts/bench.sh            every benchmark
 #   bash scripts/bench.sh fft spac   only those named
@@ -33,7 +36,11 @@ all=(seg2_read:plain fft:fft bandpass:py batch_bandpass:plain align:plain agc:pl
      record_draw:x contour_draw:x nordalis_draw:x)
 wanted=("$@")
 mkdir -p build-bench/results
-echo "Benchmarks of $(date -u +%Y-%m-%d) on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+export VELK_FIGURES="$root/build-bench/results/figures.rows"
+: > "$VELK_FIGURES"
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Benchmarks of $(date -u +%Y-%m-%d) on $(nproc) cores ($cpu), load average $load_before"
 status=0
 for entry in "${all[@]}"; do
   name=${entry%%:*}; how=${entry#*:}
@@ -49,5 +56,13 @@ for entry in "${all[@]}"; do
     py) (cd bench && /usr/bin/python3 "$name.py" "$program") || status=1 ;;
     *)  "$program" "${args[@]}" | grep -E '_median|^-|^Benchmark' || status=1 ;;
   esac
+  case $how in
+    x|plain) (cd bench && /usr/bin/python3 figures.py add "$name" "$root/build-bench/results/$name.json") || status=1 ;;
+  esac
 done
+
+echo
+machine="Medians of five repetitions, $(date -u +%Y-%m-%d), $(nproc) cores ($cpu), load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end."
+(cd bench && /usr/bin/python3 figures.py table "$machine") | tee build-bench/results/figures.md
+echo "(written to build-bench/results/figures.md)"
 exit $status

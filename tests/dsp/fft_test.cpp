@@ -378,6 +378,49 @@ TEST(FftFamily, PlaceOfTheArraysDoesNotChangeTheBits)
     }
 }
 
+// Processors without 256- or 512-bit vectors take other roads through the engine: limited to
+// narrower vectors, this machine gives the same bits as with its widest, at every length and in
+// both precisions.
+TEST(FftFamily, EveryVectorWidthGivesTheSameBits)
+{
+    struct Result {
+        std::vector<double> re, im;
+        std::vector<float> fre, fim;
+    };
+    auto transformAll = [](int bytes) {
+        fft_engine::LimitVectorBytes(bytes);
+        std::vector<Result> results;
+        for (int p = 1; p <= 16; ++p) {
+            const int n = 1 << p;
+            for (int flag : {0, 1}) {
+                Result r;
+                ComplexInput(500 + static_cast<uint32_t>(p), static_cast<size_t>(n), r.re, r.im);
+                r.fre.assign(r.re.begin(), r.re.end());
+                r.fim.assign(r.im.begin(), r.im.end());
+                CFourier::Fft(r.re.data(), r.im.data(), n, 0, flag);
+                CFourier::FftFloat(r.fre.data(), r.fim.data(), n, 0, flag);
+                results.push_back(std::move(r));
+            }
+        }
+        fft_engine::LimitVectorBytes(0);
+        return results;
+    };
+    const std::vector<Result> widest = transformAll(0);
+    for (int bytes : {16, 32}) {
+        const std::vector<Result> narrower = transformAll(bytes);
+        for (size_t c = 0; c < widest.size(); ++c) {
+            const Result& a = widest[c];
+            const Result& b = narrower[c];
+            const size_t n = a.re.size();
+            EXPECT_TRUE(std::memcmp(a.re.data(), b.re.data(), n * sizeof(double)) == 0 &&
+                        std::memcmp(a.im.data(), b.im.data(), n * sizeof(double)) == 0 &&
+                        std::memcmp(a.fre.data(), b.fre.data(), n * sizeof(float)) == 0 &&
+                        std::memcmp(a.fim.data(), b.fim.data(), n * sizeof(float)) == 0)
+                << "n " << n << " flag " << c % 2 << " vectors of " << bytes << " bytes";
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(FftWorkBuffer, HoldsTheRowsTransformLength)
