@@ -143,7 +143,10 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     }
     if (store.TraceCount() > 0) {
         TakeRecordSourcePosition(ws);
+        // Picks are times from the shot whatever road brought the record (a file, a list's
+        // member, a gather): a record recorded before its trigger is picked from it.
         if (!arrival.keepPicks) {
+            ws.display.displayTimeOffset = store.current.headers[0].delayUs * 0.001f;
             MatchPicksToTraces(ws);
         } else if (becameGather) {
             // The appended shots' traces show their own shots' picks; the picks kept stay.

@@ -97,7 +97,8 @@ void BeforeRecordReplaced(Workspace& ws);
 
 // After the store changed:
 //   1. the store's load counter is raised;
-//   2. the record's source position := trace 1's source word;
+//   2. the record's source position := trace 1's source word; unless the picks are kept, the
+//      display's time offset := trace 1's delay (ms), so that its picks are times from the shot;
 //   3. the record takes the arrival's pick shape as its content allows (RecordPickShape; traces
 //      appended to a shot from other sources make it a gather of their shots, a CMP gather
 //      appended to it makes it no shot once the shot's picks are in the set); unless the picks

@@ -20,12 +20,13 @@ namespace velk {
 namespace {
 
 // The offset goes onto picked traces only: an unpicked trace keeps time 0, which every reader
-// of the picks takes as "no pick".
-void AddTimeOffset(std::span<float> times, std::span<const int32_t> codes, int count, float offset)
+// of the picks takes as "no pick". `offsetOf` gives trace i's offset (ms).
+template <class OffsetOf>
+void AddTimeOffset(std::span<float> times, std::span<const int32_t> codes, int count, OffsetOf offsetOf)
 {
     for (int i = 0; i < count; ++i) {
         const auto u = static_cast<size_t>(i);
-        if (codes[u] != kUnpickedCode) times[u] += offset;
+        if (codes[u] != kUnpickedCode) times[u] += offsetOf(u);
     }
 }
 
@@ -43,7 +44,7 @@ int RunAutoPicking(Workspace& ws, int logFlag)
                                 static_cast<int>(p.layerCodes.size())});
     const std::string log = AutoPickFirstBreaks(store.current.rows, store.current.headers, count, logFlag,
                                                 p.pickTimes, p.layerCodes, ws.autoPick);
-    AddTimeOffset(p.pickTimes, p.layerCodes, count, ws.display.displayTimeOffset);
+    AddTimeOffset(p.pickTimes, p.layerCodes, count, [&ws](size_t) { return ws.display.displayTimeOffset; });
     ws.display.editMode = 1;
     ws.display.amplitudeFlag = 0;
     if (logFlag == 1) LineResultLog(ws).Rewrite(kAutoPickLogName, log);
@@ -52,8 +53,7 @@ int RunAutoPicking(Workspace& ws, int logFlag)
 }
 
 int AutoPickFileList(CFileGroup& group, CTraveltimeSet& set, PicksLeftOut& leftOut, Matrix2D<float>& rows,
-                     std::span<CTraceHeader> headers,
-                     float timeOffset, std::span<float> times, std::span<int32_t> codes,
+                     std::span<CTraceHeader> headers, std::span<float> times, std::span<int32_t> codes,
                      const AutoPickSettings& settings, ProgressSink& progress, Profile& profile, LogSink& log,
                      const std::function<bool(float)>& pickShot, bool* gatherCut)
 {
@@ -71,7 +71,10 @@ int AutoPickFileList(CFileGroup& group, CTraveltimeSet& set, PicksLeftOut& leftO
             const int logFlag = f == 0 ? 1 : 0;
             const std::string text = AutoPickFirstBreaks(rows, headers, count, logFlag, times, codes, settings);
             if (logFlag == 1) log.Rewrite(kAutoPickLogName, text);
-            AddTimeOffset(times, codes, count, timeOffset);
+            // A gather's traces may come from members recorded with different pre-trigger delays,
+            // none of them the record on show: each pick becomes a time from its own shot, as the
+            // member opened alone is picked.
+            AddTimeOffset(times, codes, count, [&headers](size_t u) { return headers[u].delayUs * 0.001f; });
             refused += AddPicksToSet(set, leftOut, headers, count, times, codes, 0, source);
         }
         progress.StepIt();

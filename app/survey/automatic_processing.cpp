@@ -359,7 +359,7 @@ int GroupAutoPickFirstArrivals(CommandContext& ctx, bool askBeforeReplacing)
     bool gatherCut = false;
     LineResultLog log(ws);
     AutoPickFileList(ws.fileGroup, ws.traveltimeSet, ws.picksLeftOut, store.current.rows, store.current.headers,
-                     ws.display.displayTimeOffset, p.pickTimes, p.layerCodes, ws.autoPick, progress, ws.profile(),
+                     p.pickTimes, p.layerCodes, ws.autoPick, progress, ws.profile(),
                      log, askBeforeReplacing ? std::function<bool(float)>(pickShot) : nullptr,
                      &gatherCut);
     RestoreUndo(ws);

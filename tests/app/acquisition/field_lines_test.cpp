@@ -10,11 +10,16 @@
 #include <unistd.h>
 
 #include "app/acquisition/acquisition_commands.h"
+#include "app/answering_host.h"
 #include "app/acquisition/acquisition_menu_commands.h"
 #include "app/acquisition/mode_services.h"
 #include "app/command_table.h"
 #include "app/formats/file_commands.h"
 #include "app/formats/document.h"
+#include "app/picking/auto_picking.h"
+#include "app/survey/automatic_processing.h"
+#include "app/survey/file_list_commands.h"
+#include "app/survey/group_commands.h"
 #include "acquisition/start_dialogs.h"
 #include "app/surfacewave/phase_velocity_commands.h"
 #include "app/view/edit_controller.h"
@@ -211,6 +216,78 @@ TEST(FieldLines, RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles)
     for (const std::string& m : f.ui.messages) EXPECT_EQ(m.find("already exist"), std::string::npos) << m;
 }
 
+// The pick of shot `source` at receiver `x` (m), or -1 when the set holds none.
+double PickAt(const CTraveltimeSet& set, float source, float x)
+{
+    for (int s = 0; s < set.shotCount; ++s) {
+        if (std::fabs(set.sourcePosition[s] - source) > 0.01f) continue;
+        for (int p = 0; p < set.pickCount[s]; ++p)
+            if (std::fabs(set.X(s, p) - x) < 0.01f) return set.T(s, p);
+    }
+    return -1.0;
+}
+
+// The line's records, which start 40.8 ms before their shots, picked again in the office from a
+// list of their folder: the acquisition's picks, times from each record's own shot, both over the
+// list and on the member shown alone.
+TEST(FieldLines, OfficeListPicksTheRecordsFromTheirOwnShots)
+{
+    SetSharedBlockPrefix("velk-office-" + std::to_string(::getpid()) + "-");
+    Field f;
+    f.NewLine(4);
+    f.Key(kKeyEnter);
+    for (int shot = 0; shot < 5; ++shot) f.Shot();
+    f.Key(kKeyEnter);
+    f.Key(kKeyEnter);  // the acquisition's group picking
+    ASSERT_EQ(f.ws.acquisitionManager->Mode()->stepState, 4);
+    const CTraveltimeSet& field = f.ws.traveltimeSet;
+
+    testing::AnsweringHost ui;
+    ui.folder = f.data;
+    // The user tells the list of the AUX trace each record ends with (its strings do not say).
+    for (int row = 1; row <= 5; ++row) ui.dialogFields["CFileListDlg"].emplace_back("# of aux. " + std::to_string(row), "1");
+    Profile profile = Profile::FromText("[General]\nMAXTRACES=64\n");
+    Workspace office(profile, ui);
+    office.startup.language = -1;
+    office.InitForView(f.data);
+    CVelkarineDoc doc(office);
+    RegisterFileFormats(doc.Formats());
+    RecentFileList recent;
+    CommandContext ctx{office, ui, doc, recent};
+    ASSERT_EQ(RunCommand(f.table, cmd::kMakeFileListFromFolder, ctx), 1);
+    ASSERT_EQ(office.fileGroup.entryCount, 5);
+    ASSERT_EQ(RunCommand(f.table, cmd::kSetUpGeometry, ctx), 1);
+    ASSERT_EQ(RunCommand(f.table, cmd::kGroupAutoPickFirstArrivals, ctx), 1);
+
+    const CTraveltimeSet& set = office.traveltimeSet;
+    int compared = 0;
+    double worst = 0.0;
+    for (int s = 0; s < field.shotCount; ++s) {
+        for (int p = 0; p < field.pickCount[s]; ++p) {
+            const float source = field.sourcePosition[s];
+            const float x = field.X(s, p);
+            EXPECT_NEAR(PickAt(set, source, x), field.T(s, p), 0.2) << source << " m, receiver " << x;
+            ++compared;
+            const double offset = std::fabs(x - source);
+            if (offset <= 6.0) worst = std::max(worst, std::fabs(PickAt(set, source, x) - offset / 0.4));
+        }
+    }
+    std::cout << "[ figures  ] office picks up to 6 m off the direct wave by at most " << worst << " ms\n";
+    EXPECT_GE(compared, 100);
+    EXPECT_LE(worst, 1.0);
+
+    // The member shown (the first shot), picked alone, gives the list's picks of its shot.
+    ASSERT_EQ(RunCommand(f.table, cmd::kAutoPickFirstArrivals, ctx), 1);
+    const CParameterSet& shown = office.store.Params();
+    const float source = office.store.current.headers[0].sourceHundredths * 0.01f;
+    EXPECT_EQ(source, -11.0f);
+    for (int i = 0; i < 24; ++i) {
+        const float x = office.store.current.headers[static_cast<size_t>(i)].receiverHundredths * 0.01f;
+        EXPECT_NEAR(shown.pickTimes[static_cast<size_t>(i)], PickAt(set, source, x), 0.2) << "receiver " << x;
+    }
+    office.ReleaseSharedBlocks();
+    SetSharedBlockPrefix("");
+}
 
 // The values of one key's strings in a SEG-2 file, in the order of the traces ("DELAY" alone,
 // not as the end of "*DELAY").

@@ -222,6 +222,7 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
             CTraceEntry& cell = group.table[static_cast<size_t>(f)][static_cast<size_t>(i)];
             cell.use = 1;
             cell.header = headers[static_cast<size_t>(i)];
+            cell.header.delayUs = -2000.0f * static_cast<float>(f);  // each file recorded from its own pre-trigger
             const auto row = rows.Row(i);
             cell.samples.assign(row.begin(), row.end());
             cell.hasSamples = 1;
@@ -233,14 +234,16 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     CParameterSet& p = P();
     EnsurePickVectors(*ws);
     const int refused = AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
-                                         2.0f, p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
+                                         p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(progress.Steps(), 3);
     const CTraveltimeSet& set = ws->traveltimeSet;
     ASSERT_EQ(set.shotCount, 3);
     EXPECT_EQ(set.sourcePosition[0], -25.0f);  // sorted
     EXPECT_EQ(set.pickCount[2], 6);
-    EXPECT_NEAR(set.T(2, 3), 2.0 + Onset(20.0), 0.75);  // source -5 m, receiver 15 m
+    // Times from each file's own shot: its own delay added.
+    EXPECT_NEAR(set.T(2, 3), Onset(20.0), 0.75);         // source -5 m, receiver 15 m, no delay
+    EXPECT_NEAR(set.T(0, 3), Onset(40.0) - 4.0, 0.75);   // source -25 m, 4 ms before the shot
 
     // The log of the first file only: six pick lines, then the check of its one round.
     const LogShape shape(fileLog.files[kAutoPickLogName]);
@@ -255,7 +258,7 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     Matrix2D<float> four(0, 3, 0, 1023);
     std::vector<CTraceHeader> fourHeaders(4);
     bool cut = false;
-    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, 2.0f, p.pickTimes, p.layerCodes,
+    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, p.pickTimes, p.layerCodes,
                      ws->autoPick, progress, *profile, fileLog, {}, &cut);
     EXPECT_TRUE(cut);
 }

@@ -66,14 +66,15 @@ protected:
     // A SEG-2 file of n traces in the watched folder, modified at `seconds`.
     // A silent record of 8 samples, or one of 200 whose traces break at sample 60 (something for
     // the picker).
-    std::string Record(const std::string& name, int n, long seconds, int32_t source = 200, bool onset = false)
+    std::string Record(const std::string& name, int n, long seconds, int32_t source = 200, bool onset = false,
+                       float delayUs = 0.0f)
     {
         const int samples = onset ? 200 : 8;
         Matrix2D<float> rows(0, n - 1, 0, samples - 1);
         for (int i = 0; onset && i < n; ++i)
             for (int j = 60; j < samples; ++j) rows[i][j] = 100.0f * static_cast<float>(std::sin(0.3 * j));
         std::vector<CTraceHeader> headers(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) headers[static_cast<size_t>(i)].Set(i + 1, i * 100, source, 1, 1, 0.0f, 1000.0f, samples);
+        for (int i = 0; i < n; ++i) headers[static_cast<size_t>(i)].Set(i + 1, i * 100, source, 1, 1, delayUs, 1000.0f, samples);
         const std::string path = watched + "/" + name;
         EXPECT_TRUE(WriteSeg2File(path, rows, headers, n, 4, 1.0f).ok);
         const timeval times[2] = {{seconds, 0}, {seconds, 0}};
@@ -288,10 +289,15 @@ TEST_F(Automatic, RefractionHandsEachNewShotToRostrel)
     EXPECT_EQ(ws.display.editMode, 1);
     EXPECT_EQ(publishedShots(), 1);
     EXPECT_EQ(Status(), "Seismic refraction analysis : time=1sec @18,-10");
-    Record("s2.sg2", 3, 2000, 700, true);
+    Record("s2.sg2", 3, 2000, 700, true, -20000.0f);  // recorded from 20 ms before its shot
     EXPECT_EQ(Tick(), 1);
-    EXPECT_EQ(ws.traveltimeSet.shotCount, 2);
+    ASSERT_EQ(ws.traveltimeSet.shotCount, 2);
     EXPECT_EQ(publishedShots(), 2);
+    // Each shot picked from its own shot: the same onset in the record, 20 ms earlier after it.
+    const CTraveltimeSet& set = ws.traveltimeSet;
+    ASSERT_EQ(set.sourcePosition[1], 7.0f);
+    ASSERT_GT(set.T(0, 0), 20.0f);
+    EXPECT_NEAR(set.T(1, 0), set.T(0, 0) - 20.0f, 0.5f);
 
     // "Show traveltime curve by Rostrel" publishes and starts it again.
     ws.traveltimeSet.shotCount = 1;
