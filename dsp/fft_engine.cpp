@@ -198,13 +198,13 @@ constexpr size_t kVectorBytes = 16;
 // The widest vectors this thread may use, in bytes (0: no limit; see LimitVectorBytes).
 thread_local int tVectorLimit = 0;
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VELK_FFT_WIDE 1
 bool VectorsAllowed(int bytes)
 {
     return tVectorLimit == 0 || bytes <= tVectorLimit;
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define VELK_FFT_WIDE 1
 #pragma GCC push_options
 #pragma GCC target("avx2,no-fma")
 namespace wide {
