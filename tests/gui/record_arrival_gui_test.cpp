@@ -395,19 +395,34 @@ TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPic
 
 // Synthetic microtremor-array data (its records are longer than the default MAX_SAMPLE), its
 // geometry shown, then 2D SPAC: the view shows the SPAC image (a row per spacing of the array),
-// not the geometry picture.
+// not the geometry picture. The image saved by File > Save As opens again by File > Open in a new
+// run as the same rows; "Save SEG2 file(32bit integer)" refuses it and writes nothing.
 TEST(RecordArrivalInTheProgram, TwoDimensionalSpacImageIsShown)
 {
     PrivateDisplay display;
     if (!display.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
     if (!HaveProgram("import")) GTEST_SKIP() << "no screenshot tool (ImageMagick import)";
     TempFolder folder;
-    const std::string report = folder.File("report.txt");
+    const std::string report = folder.File("report.txt"), saved = folder.File("saved.txt");
+    const std::string image = folder.File("image.sg2"), reopened = folder.File("reopened.txt");
     // The generator's array and record dialogs, the geometry dialog of each of the other two.
     const std::string script = "sleep 300; answer OK; answer OK" + Command(cmd::kMicrotremorArrayData) +
                                "; answer OK" + Command(cmd::kSetUpMamGeometry) + "; answer OK" +
-                               Command(cmd::kSpac2DRecord) + "; sleep 500; report " + report;
-    RunProgram(display, folder, script, report, "record-arrival-spac.png", "MAX_SAMPLE=33000\n");
+                               Command(cmd::kSpac2DRecord) + "; sleep 500; report " + report + "; answer " +
+                               image + Command(cmd::kFileSaveAs) + "; answer OK" + Command(cmd::kSaveSeg2Int32) +
+                               "; report " + saved;
+    RunProgram(display, folder, script, saved, "record-arrival-spac.png", "MAX_SAMPLE=33000\n");
+    ASSERT_TRUE(std::filesystem::exists(image)) << ReadFileText(folder.File("output.txt"));
+    EXPECT_NE(ReadFileText(folder.File("output.txt")).find("cannot be saved as 32-bit integers"), std::string::npos)
+        << "the 32-bit save refuses the image before its file dialog";
+    RunProgram(display, folder, "sleep 300; answer " + image + "; answer OK; answer OK" + Command(cmd::kFileOpen) +
+                                    "; report " + reopened,
+               reopened, "record-arrival-spac-reopened.png", "MAX_SAMPLE=33000\n");
+    const std::string session = ReadFileText(report), again = ReadFileText(reopened);
+    EXPECT_EQ(ReportValue(again, "title"), "image.sg2 - Velkarine");
+    EXPECT_FALSE(ReportList(session, "receivers").empty()) << session;
+    EXPECT_EQ(ReportList(again, "receivers"), ReportList(session, "receivers"));
+    EXPECT_EQ(ReportValue(again, "layout"), ReportValue(session, "layout"));
     const std::string text = ReportValue(ReadFileText(report), "checked");
     // View > Option > "Waveform data" is checked (display mode 0), "Geometry" is not.
     std::istringstream ids(text);
