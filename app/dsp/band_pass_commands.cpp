@@ -59,6 +59,18 @@ bool AskCorners(Workspace& ws, UiHost& ui, CBandPassDlg& dlg, float lowCut, floa
     return CBandPassDlg::WasAccepted(ws.bandPassAccepted) == 1;
 }
 
+// The start of a band-pass over every trace at once: the record's samples per trace, or 0 when
+// there is nothing to filter, `step` (the interval, or the spectrum's frequency step) is refused
+// or the dialog is cancelled.
+int AskCornersForRecord(Workspace& ws, UiHost& ui, float step, CBandPassDlg& dlg)
+{
+    const int n = std::clamp(ws.store.Params().samplesPerTrace, 0, ws.store.RowLength());
+    if (ws.store.TraceCount() == 0 || n == 0 || !CheckIntervalMs(ws, ui, step)) {
+        return 0;
+    }
+    return AskCorners(ws, ui, dlg, ws.settings.bpfLowCut, ws.settings.bpfHighCut) ? n : 0;
+}
+
 void RememberCorners(Workspace& ws, const CBandPassDlg& dlg)
 {
     ws.settings.bpfLowCut = dlg.lowCut;
@@ -216,15 +228,12 @@ int CWaveOperations::BandPassDft()
 {
     WaveformStore& store = ws.store;
     const float interval = store.Params().sampleInterval;
-    const int n = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
-    const int traces = store.TraceCount();
-    if (traces == 0 || n == 0 || !CheckIntervalMs(ws, ui, interval)) {
-        return 0;
-    }
     CBandPassDlg dlg;
-    if (!AskCorners(ws, ui, dlg, ws.settings.bpfLowCut, ws.settings.bpfHighCut)) {
+    const int n = AskCornersForRecord(ws, ui, interval, dlg);
+    if (n == 0) {
         return 0;
     }
+    const int traces = store.TraceCount();
     std::vector<double> x(static_cast<size_t>(n) + 1);
     const int count = n / 2 + 1;
     std::vector<double> curve(static_cast<size_t>(count));
@@ -264,15 +273,12 @@ int CWaveOperations::FourierBandPass()
         return 0;
     }
     const float df = store.Params().sampleInterval;  // the spectrum's frequency step, Hz
-    const int n = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
-    const int traces = store.TraceCount();
-    if (traces == 0 || n == 0 || !CheckIntervalMs(ws, ui, df)) {
-        return 0;
-    }
     CBandPassDlg dlg;
-    if (!AskCorners(ws, ui, dlg, ws.settings.bpfLowCut, ws.settings.bpfHighCut)) {
+    const int n = AskCornersForRecord(ws, ui, df, dlg);
+    if (n == 0) {
         return 0;
     }
+    const int traces = store.TraceCount();
     ws.fftWork.Reserve(static_cast<size_t>(n));
     store.PushUndo();
     RememberCorners(ws, dlg);
