@@ -53,7 +53,8 @@ DialogRequest CAcquisitionMenuDlg::Request(int language)
 int CAcquisitionMenuDlg::Run(UiHost& ui, int language)
 {
     DialogRequest request = Request(language);
-    return ui.RunDialog(request) ? type : 0;
+    ui.RunDialog(request);  // the keys write the type as they step it; OK writes it too
+    return type;
 }
 
 DialogRequest CAcquisitionMenuPcDlg::Request(int language)

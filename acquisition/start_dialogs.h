@@ -2,8 +2,10 @@
 // The three dialogs that start acquisition mode: each is one radio group and a welcome line,
 // worked with the keypad: Up/Down step the choice, Enter OK, Esc Cancel.
 //
-// Closing any of them, or Cancel, answers 0: work without the acquisition screens. (The
-// toolkit's own Cancel value would otherwise be read as a survey method.)
+// "QKW menu" takes the survey type it shows, whichever button closed it: the operator's type
+// (or the preset one) with its working keys. The other two answer Cancel, or a close, with
+// "work without the acquisition screens". (The toolkit's own Cancel value is never read as a
+// survey method.)
 
 #include <string>
 
@@ -21,7 +23,7 @@ struct CAcquisitionMenuDlg {
     std::string welcome;
 
     DialogRequest Request(int language);
-    // Runs the dialog: the chosen type after OK, 0 after Cancel.
+    // Runs the dialog: the type shown when it closed, after OK or Cancel alike.
     int Run(UiHost& ui, int language);
 
 private:

@@ -43,11 +43,10 @@ AcquisitionEffects OnAcquisitionMenu(Workspace& ws, UiHost& ui)
     CAcquisitionManager& manager = ws.acquisitionManager ? *ws.acquisitionManager : ws.CreateAcquisitionManager();
     CAcquisitionMenuDlg dlg;
     dlg.type = manager.surveyType;
-    DialogRequest request = dlg.Request(ws.startup.language);
-    ui.RunDialog(request);  // the type shown when it closed, whichever button closed it
+    const int type = dlg.Run(ui, ws.startup.language);  // whichever button closed it
     ws.store.Params().traceCount = 0;
     StartRecordList(ws.fileGroup);
-    manager.surveyType = dlg.type;
+    manager.surveyType = type;
     manager.DestroyMode();
     manager.CreateMode();
     if (CAcquisitionMode* mode = manager.Mode()) mode->Welcome();

@@ -340,17 +340,18 @@ TEST(Acquisition, PcStartDialogOpenLine)
     EXPECT_EQ(f.ws->acquisitionManager->Mode(), nullptr);
 }
 
-TEST(Acquisition, CancelledInstrumentMenuBuildsNoModeAndEndsAcquisitionMode)
+// Cancel takes the type the menu shows, as OK does: the acquisition screen with its keys.
+TEST(Acquisition, CancelledInstrumentMenuKeepsTheShownMethod)
 {
     Fixture f("[General]\nLanguageRegister=1\nLanguage=-1\nQKWMenu=0\n");
     f.ui.CancelDialog("CAcquisitionMenuDlg");
     RunStartup(*f.ws, "DataAcquisitionONQKW", f.ui, f.windows);
     EXPECT_EQ(f.ws->startup.qkwMenu, 1);
-    EXPECT_EQ(f.ws->acquisitionManager->surveyType, 0);
-    EXPECT_EQ(f.ws->acquisitionManager->Mode(), nullptr);
+    EXPECT_EQ(f.ws->acquisitionManager->surveyType, 1);
+    EXPECT_NE(f.ws->acquisitionManager->Mode(), nullptr);
     EXPECT_EQ(f.ws->acquisitionStartupValue, 0);  // English with the instrument menu
-    EXPECT_TRUE(FinishStartPanel(*f.ws));
-    EXPECT_EQ(f.ws->startup.acquisitionMode, 0);
+    EXPECT_FALSE(FinishStartPanel(*f.ws));
+    EXPECT_EQ(f.ws->startup.acquisitionMode, 1);
 }
 
 TEST(Acquisition, InstrumentMenuIsPresetWithTheStoredMethod)

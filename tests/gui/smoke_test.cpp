@@ -326,6 +326,21 @@ TEST_F(ProgramRun, CloseWhileTheStackQuestionIsOpenSavesTheRecord)
     EXPECT_EQ(SavedFirstRecord(), 25) << Output();
 }
 
+// Cancel on the start menu "QKW menu" takes the survey type it shows, as OK does: the keys of
+// the acquisition screen work, and F3 records the simulator's shot, which "Save to HDD?" saves.
+TEST_F(ProgramRun, CancelOnTheStartMenuKeepsTheAcquisitionKeys)
+{
+    const std::string record = folder_.File("home/Data/qkaa0001.sg2");
+    Child program;
+    ASSERT_TRUE(StartAcquisition(program, 1, "answer Cancel; sleep 1500; answer OK; key f3; waitfile " + record +
+                                                 "; sleep 500; answer OK; close"));
+    ExpectEnds(program);
+    const std::string out = Output();
+    EXPECT_NE(out.find("dialog \"CAcquisitionMenuDlg\" -> Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("message \"Save to HDD?\" -> OK"), std::string::npos) << out;
+    EXPECT_EQ(SavedFirstRecord(), 25) << out;
+}
+
 // Measuring conditions (F2) and its Set ID (Enter) open when the frame is closed: both end as
 // cancelled, the settings are written and the program ends.
 TEST_F(ProgramRun, CloseWithNestedKeypadDialogsOpen)
