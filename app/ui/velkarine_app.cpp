@@ -111,6 +111,10 @@ bool CVelkarineApp::OnInit()
     const ProgramArguments line = SplitCommandLine(args);
     const StartupResult started = RunStartup(*ws_, line.firstWord, *ui_, *this);
     splashMode_ = started.splashMode;
+    if (panel_ && !panel_->IsShown()) {  // it gave way to the start dialogs: its two seconds now
+        panel_->Show();
+        panel_->Update();
+    }
     if (IsJapanese(ws_->startup.language)) SetInterfaceFont(std::string(kJapaneseFontFace) + " 10");
 
     // 4. The start time.

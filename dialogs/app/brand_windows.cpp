@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/modalhook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -88,18 +89,41 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int language, const BuildInfo& build)
 
 // ---------------------------------------------------------------------------------------------
 
+// Takes the panel down before a modal window shows.
+class CStartPanel::GiveWay : public wxModalDialogHook {
+public:
+    explicit GiveWay(CStartPanel& panel) : panel_(panel) { Register(); }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        if (panel_.IsShown()) panel_.Hide();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    CStartPanel& panel_;
+};
+
 CStartPanel::CStartPanel(Kind kind, int language, const BuildInfo& build)
     : wxFrame(nullptr, wxID_ANY, "Velkarine", wxDefaultPosition, wxSize(520, 280),
               wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE),
+      giveWay_(std::make_unique<GiveWay>(*this)),
       kind_(kind),
       language_(language),
       build_(build)
 {
+    // A dialog made transient for a window kept above stays under it: dialogs look for another
+    // parent (the frame, or none).
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
     SetIcons(ProgramIcons());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CStartPanel::OnPaint, this);
     CentreOnScreen();
 }
+
+CStartPanel::~CStartPanel() = default;
 
 void CStartPanel::OnPaint(wxPaintEvent&)
 {

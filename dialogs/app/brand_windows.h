@@ -4,6 +4,7 @@
 // About box adds the maker and the build date and has an OK button. The panel and the splash
 // are modeless, have nothing to press, and are destroyed by the start-up timer.
 
+#include <memory>
 #include <string>
 
 #include <wx/dialog.h>
@@ -26,15 +27,22 @@ public:
     CAboutDlg(wxWindow* parent, int language, const BuildInfo& build);
 };
 
-// The start panel (normal mode) and the acquisition splash share one window kind.
+// The start panel (normal mode) and the acquisition splash share one window kind. It is kept
+// above other windows, yet never over a question: no dialog takes it as its parent, and it goes
+// down when any modal window opens (the start-up's language question, start menus and
+// messages come up in sight and clickable under every window manager). The start-up shows it
+// again once its questions are over.
 class CStartPanel : public wxFrame {
 public:
     enum class Kind { StartPanel, AcquisitionSplash };
     CStartPanel(Kind kind, int language, const BuildInfo& build);
+    ~CStartPanel() override;
     Kind GetKind() const { return kind_; }
 
 private:
+    class GiveWay;
     void OnPaint(wxPaintEvent& event);
+    std::unique_ptr<GiveWay> giveWay_;
     Kind kind_;
     int language_;
     BuildInfo build_;
