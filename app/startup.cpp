@@ -82,6 +82,8 @@ bool RunLanguageStep(StartupValues& startup, Profile& profile, UiHost& ui)
     if (reg != 0 && (language == kLanguageJapanese || language == kLanguageEnglish)) return false;
 
     const int answer = ui.TwoChoice(kLanguageQuestion, 1, "English", "Japanese");
+    // The program was asked to end over the question: nothing is decided or written.
+    if (ui.Closing()) return true;
     if (answer == 1) {
         startup.language = kLanguageEnglish;
         startup.feetShortMenu = 1;
@@ -156,6 +158,9 @@ StartupResult RunStartup(Workspace& ws, const std::string& firstWord, UiHost& ui
 {
     StartupResult result = RunStartupSteps(ws, firstWord, ui, windows);
     SyncAcquisitionScreen(ws);
+    // Asked to end over a start-up window: the steps stopped there (or, over a question of the
+    // mode's start, went on without windows).
+    if (ui.Closing()) result.ended = true;
     return result;
 }
 
@@ -169,6 +174,7 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
 
     ParseCommandLine(s, firstWord);
     result.askedLanguage = RunLanguageStep(s, profile, ui);
+    if (ui.Closing()) return result;
     ReadFullMenuFlag(s, profile);
 
     if (s.acquisitionMode != 1) {
@@ -184,6 +190,7 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
         CSurfaceWaveStartDlg dlg;
         dlg.wizard = std::clamp(menu, 0, 1);
         const int wizard = dlg.Run(ui, s.language);
+        if (ui.Closing()) return result;
         if (wizard < 0) {
             s.acquisitionMode = 0;  // Cancel: work without the acquisition screens
             s.qd7000SubMode = 0;
@@ -191,6 +198,7 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
         } else {
             manager.surveyType = wizard != 0 ? 9 : 8;
             CreateModeWithSettings(ws, manager);
+            if (ui.Closing()) return result;
             menu = wizard;
         }
         windows.ShowStartPanel();
@@ -211,7 +219,8 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
     if (s.instrumentMenu == 1) {
         CAcquisitionMenuDlg dlg;
         dlg.type = manager.surveyType;
-        manager.surveyType = dlg.Run(ui, s.language);  // 0 after Cancel
+        manager.surveyType = dlg.Run(ui, s.language);  // whichever button closed it
+        if (ui.Closing()) return result;
         CreateModeWithSettings(ws, manager);  // builds a mode for 1..9 only
         if (s.language == kLanguageEnglish) ws.acquisitionStartupValue = 0;
     } else {
@@ -219,6 +228,7 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
         CAcquisitionMenuPcDlg dlg;
         dlg.choice = 1;
         const int choice = dlg.Run(ui, s.language);  // 0 after Cancel
+        if (ui.Closing()) return result;
         if (choice == 0) {
             s.acquisitionMode = 0;
         } else if (choice == 1) {

@@ -49,7 +49,8 @@ inline constexpr const char* kLanguageQuestion = "Select the language !";
 // Reads LanguageRegister and Language. When LanguageRegister is 0, or Language is neither 1
 // nor -1 (a run killed before its shut-down once left it 0), asks "Select the language !"
 // (default 1, "English" / "Japanese"): English sets Language -1 and the feet and short-menu
-// flag, Japanese sets Language 1. Both keys are then written at once. Returns whether it asked.
+// flag, Japanese sets Language 1. Both keys are then written at once (not when the program is
+// closing over the question). Returns whether it asked.
 bool RunLanguageStep(StartupValues& startup, Profile& profile, UiHost& ui);
 
 // COMPLETEMENU into the full-menu flag (default 0).
@@ -88,12 +89,17 @@ public:
 struct StartupResult {
     int splashMode = 0;  // 1 while the acquisition splash is the start panel
     bool askedLanguage = false;
+    // The program was asked to end (UiHost::Closing) while a start-up window was open: the
+    // start-up stopped there, and the program ends at once without writing its settings.
+    bool ended = false;
 };
 
 // In order: the command line's first word, the language step, COMPLETEMENU, then the start
 // panel in normal mode, or in acquisition mode the manager, the splash and the start dialogs.
-// Cancel in any acquisition start dialog means working without the acquisition screens, and
-// no mode is built. The QD7000Menu answer is written back at once.
+// "QKW menu" takes the type it shows whichever button closed it; Cancel in the other start
+// dialogs means working without the acquisition screens, and no mode is built. The
+// QD7000Menu answer is written back at once. Once the UiHost is closing, nothing more is
+// asked, built or written.
 StartupResult RunStartup(Workspace& ws, const std::string& firstWord, UiHost& ui,
                          StartupWindows& windows);
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need; only what is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libwxgtk3.2-dev libpugixml-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth imagemagick fonts-ipafont-gothic clang libclang-rt-14-dev locales)
+          libbenchmark-dev xvfb xauth imagemagick openbox libx11-dev fonts-ipafont-gothic clang
+          libclang-rt-14-dev locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

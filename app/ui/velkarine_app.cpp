@@ -43,6 +43,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A signal handler may only note the request to end: it is looked for this often.
+constexpr int kStartEndPollMilliseconds = 200;
+
 // The work area of the display that shows most of the rectangle (or the first display).
 ScreenRect WorkAreaFor(const ScreenRect& rect)
 {
@@ -56,7 +59,7 @@ ScreenRect WorkAreaFor(const ScreenRect& rect)
 }  // namespace
 
 CVelkarineApp::CVelkarineApp()
-    : startTimer_(this), scriptTimer_(this)
+    : startTimer_(this), scriptTimer_(this), startEndTimer_(this)
 {
     build_.version = VELK_VERSION;
     build_.buildDate = VELK_BUILD_DATE;
@@ -91,6 +94,10 @@ bool CVelkarineApp::OnInit()
     // While the frame is still minimised (start-up) a dialog owned by it could be hidden with
     // it: such dialogs stand on their own.
     ui_->SetParentSource([this]() -> wxWindow* { return frame_ && !frame_->IsIconized() ? frame_ : nullptr; });
+    // A request to end over the first windows (the language question, the start menus, their
+    // messages) ends them as dismissed: the start-up stops and the program ends at once.
+    Bind(wxEVT_TIMER, &CVelkarineApp::OnStartEndTimer, this, startEndTimer_.GetId());
+    startEndTimer_.Start(kStartEndPollMilliseconds);
 
     // 1. The profile and the workspace.
     profile_ = std::make_unique<Profile>(Profile::DefaultPath());
@@ -110,6 +117,12 @@ bool CVelkarineApp::OnInit()
     for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
     const ProgramArguments line = SplitCommandLine(args);
     const StartupResult started = RunStartup(*ws_, line.firstWord, *ui_, *this);
+    startEndTimer_.Stop();
+    if (started.ended || TerminationRequested()) {
+        // Nothing to save yet, and the settings stay as they are.
+        endedAtStart_ = true;
+        return true;
+    }
     splashMode_ = started.splashMode;
     if (panel_ && !panel_->IsShown()) {  // it gave way to the start dialogs: its two seconds now
         panel_->Show();
@@ -151,6 +164,17 @@ bool CVelkarineApp::OnInit()
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - startTime_);
     startTimer_.StartOnce(std::max<int>(1, kStartPanelMilliseconds - static_cast<int>(elapsed.count())));
     return true;
+}
+
+int CVelkarineApp::OnRun() { return endedAtStart_ ? 0 : wxApp::OnRun(); }
+
+void CVelkarineApp::OnStartEndTimer(wxTimerEvent&)
+{
+    if (!TerminationRequested()) return;
+    // Further questions are dismissed; the open window ends as cancelled, innermost first (one
+    // a tick), and the start-up sees the UiHost closing.
+    ui_->DismissQuestions();
+    ui_->EndInnermostWindow();
 }
 
 void CVelkarineApp::ShowStartPanel()

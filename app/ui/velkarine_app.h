@@ -34,6 +34,7 @@ public:
     ~CVelkarineApp() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
     // Start-up windows.
@@ -56,6 +57,7 @@ public:
 
 private:
     void OnStartTimer(wxTimerEvent& event);
+    void OnStartEndTimer(wxTimerEvent& event);
     void OnScriptTimer(wxTimerEvent& event);
     void RunScriptStep();
     // The mouse, key and edit-mode steps: real input events through the window system.
@@ -76,6 +78,10 @@ private:
     std::chrono::steady_clock::time_point startTime_;
     wxTimer startTimer_;
     wxTimer scriptTimer_;
+    // Before the frame (and its closer) exists: looks for the system's request to end while a
+    // start-up window is open.
+    wxTimer startEndTimer_;
+    bool endedAtStart_ = false;
     // The script's wait: a file to appear, or a time to pass.
     std::string waitFile_;
     std::chrono::steady_clock::time_point waitUntil_;
