@@ -148,7 +148,8 @@ class FirstWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!display_.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
+        // A window manager on a shared display would manage every other test's windows too.
+        if (!HaveProgram("Xvfb") || !display_.Ok()) GTEST_SKIP() << "no display of its own (Xvfb) for the test";
         if (!HaveProgram("openbox")) GTEST_SKIP() << "openbox is not installed";
         ASSERT_TRUE(screen_.Ok());
         ASSERT_TRUE(windowManager_.Start({"openbox", "--sm-disable"}, {{"DISPLAY", display_.Name()}}, "/dev/null"));
