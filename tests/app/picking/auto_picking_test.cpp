@@ -110,7 +110,8 @@ protected:
 TEST_F(AutoPickTest, CommandPicksAddsTheOffsetAndWritesLogAndKeys)
 {
     Shot({10, 12, 14, 16, 18, 20, 22, 24});  // onsets after the first window (28 ms)
-    ws->display.displayTimeOffset = 5.0f;
+    // Recorded 5 ms after the shot: the picks are times from the shot.
+    for (int i = 0; i < 8; ++i) ws->store.current.headers[static_cast<size_t>(i)].delayUs = 5000.0f;
     ws->display.editMode = 0;
     ws->display.amplitudeFlag = 1;
     ws->autoPick.bandPass = 0;
