@@ -205,6 +205,25 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
     EXPECT_NEAR(Pick(atB), between + 20.0, 1.0);  // a time from shot b (recorded 20 ms after it)
     EXPECT_NEAR(Pick(atA), 110.0f, 1.0f);
     EXPECT_GT(pickA, 0.0f);
+
+    // A pick line dragged from shot b's trace at 10 m to 20 m picks shot b's traces only: shot
+    // a's traces on the lines it crosses keep their picks.
+    ws.editController.continuousPicking = 1;
+    int atB20 = -1;
+    for (int i = 0; i < 72; ++i)
+        if (Header(i).receiverHundredths == 2000 && Header(i).sourceHundredths == 8750) atB20 = i;
+    ASSERT_GE(atB20, 0);
+    const std::map<Trace, float> beforeDrag = Picks();
+    ws.editController.OnLButtonDown(ws, ui, OnTrace(atB, between));
+    ws.editController.OnMouseMove(ws, ui, OnTrace(atB20, between + 10.0));
+    ws.editController.OnLButtonUp(ws, ui, OnTrace(atB20, between + 10.0));
+    int changed = 0;
+    for (const auto& [trace, t] : Picks()) {
+        if (t == beforeDrag.at(trace)) continue;
+        ++changed;
+        EXPECT_EQ(trace.first, 8750) << trace.second;
+    }
+    EXPECT_EQ(changed, 2);  // 15 and 20 m (10 m had its pick there already)
 }
 
 // A dense record (traces 20 units apart, closer than twice the reach of a click): a click a few
