@@ -262,6 +262,19 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, p.pickTimes, p.layerCodes,
                      ws->autoPick, progress, *profile, fileLog, {}, &cut);
     EXPECT_TRUE(cut);
+
+    // A member holding two shots (shots appended and saved as one file): each shot's picks go
+    // under its own source.
+    ws->traveltimeSet.shotCount = 0;
+    ws->traveltimeSet.hasData = 0;
+    for (int i = 3; i < 6; ++i) group.table[1][static_cast<size_t>(i)].header.sourceHundredths = 3000;
+    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
+                     p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
+    ASSERT_EQ(set.shotCount, 4);
+    EXPECT_EQ(set.sourcePosition[3], 30.0f);
+    EXPECT_EQ(set.pickCount[3], 3);
+    EXPECT_EQ(set.sourcePosition[1], -15.0f);
+    EXPECT_EQ(set.pickCount[1], 3);
 }
 
 // The bundled sample record opened and picked as a new user does: every trace within 3 ms of its
