@@ -365,12 +365,12 @@ TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPic
     const auto set = ReadSaved(saved);
     ASSERT_EQ(set->shotCount, 2) << ReadFileText(saved);
     const std::map<int, float> pickA = PicksOf(*set, kSourceA), pickB = PicksOf(*set, kSourceB);
-    // Shot A has a pick at each of its receivers and nowhere else; shot B none off its spread
-    // and one at each receiver it has alone (the picker leaves the second trace at a shared
-    // receiver without a pick).
+    // Each shot has a pick at each of its receivers, those it shares with the other included,
+    // and nowhere else.
     ASSERT_EQ(pickA.size(), 24u) << ReadFileText(saved);
+    ASSERT_EQ(pickB.size(), 24u) << ReadFileText(saved);
     for (int i = 0; i < 24; ++i) EXPECT_TRUE(pickA.contains(i * 200)) << "shot A lacks its receiver " << i * 2 << " m";
-    for (int i = 12; i < 24; ++i) EXPECT_TRUE(pickB.contains(2400 + i * 200)) << "shot B lacks its receiver " << 24 + i * 2 << " m";
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(pickB.contains(2400 + i * 200)) << "shot B lacks its receiver " << 24 + i * 2 << " m";
     for (const auto& [receiver, _] : pickB) EXPECT_GE(receiver, 2400) << "shot B holds a pick off its spread";
     EXPECT_NEAR(pickA.at(1000), kCorrection, 3.0);
     // Each receiver's picks in the file are those of its traces on show, shot A's (the nearer
