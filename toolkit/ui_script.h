@@ -5,7 +5,8 @@
 //
 //   answer <text>    the next question gets this answer instead of a window:
 //                    OK, Cancel, Yes, No (message boxes, dialogs), 1 or 2 (two-choice),
-//                    a path (file and folder dialogs); "window OK" (message boxes) shows the
+//                    a path (file and folder dialogs); "OK with <field>=<value>, ..." (dialogs)
+//                    sets those fields first, as typed; "window OK" (message boxes) shows the
 //                    box in a window of its own that closes itself after a moment with OK
 //                    (not while the script waits for a file: "waitfile" holds it open, nor
 //                    while a window opened over it is open; mouse and key steps wait for it)

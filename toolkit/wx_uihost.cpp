@@ -408,6 +408,25 @@ bool WxUiHost::DoRunDialog(DialogRequest& request)
 {
     if (dismissing_) return false;
     if (auto answer = Scripted("dialog", request.DialogClass())) {
+        // "OK with <field>=<value>, <field>=<value>": the fields set as a user would type them.
+        constexpr std::string_view kWith = "OK with ";
+        if (answer->rfind(kWith, 0) == 0) {
+            std::string_view rest = std::string_view(*answer).substr(kWith.size());
+            while (!rest.empty()) {
+                const size_t comma = rest.find(", ");
+                const std::string_view item = rest.substr(0, comma);
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+                const size_t eq = item.find('=');
+                const std::string error = eq == std::string_view::npos
+                                              ? "no '=' in \"" + std::string(item) + "\""
+                                              : request.SetFromText(item.substr(0, eq), item.substr(eq + 1));
+                if (!error.empty()) {
+                    std::fprintf(stderr, "[ui-script] dialog %s: %s\n", request.DialogClass().c_str(), error.c_str());
+                    return false;
+                }
+            }
+            return request.Check().empty();
+        }
         return *answer != "Cancel" && request.Check().empty();
     }
     if (const auto it = windows_.find(request.DialogClass()); it != windows_.end()) {

@@ -30,19 +30,20 @@ constexpr int kAutoPickSetup = 27501;
 // The log file of a run, in the working folder.
 inline constexpr const char* kAutoPickLogName = "automatic.txt";
 
-// Picks every trace of the current record (AutoPickFirstBreaks with ws.autoPick), adds the
-// display's time offset to every picked trace, sets edit mode 1 and the amplitude flag 0,
+// Picks every trace of the current record (AutoPickFirstBreaks with ws.autoPick), shot by shot
+// (RecordShots: each shot's traces as that shot alone is picked), adds each picked trace's own
+// delay (a time from its own shot), sets edit mode 1 and the amplitude flag 0,
 // writes "automatic.txt" with logFlag 1 and the five keys. A record with an unusable interval
 // or not in the time domain is refused with its message and left as it was. Returns 1 to
 // repaint, 0 when nothing was picked.
 int RunAutoPicking(Workspace& ws, int logFlag);
 
 // For every file of the group in order: its shot gather into rows and headers (BuildGather),
-// the picks (the log of the first file only goes to `log` as "automatic.txt"), each picked
-// trace's own delay added (a time from its own shot, whatever record is on show), and the picks
-// added to the set as one shot (mode 0, source of the gather's first trace). One progress step
-// per file; the five keys at the end. When `pickShot` is given, a file whose source position
-// (m) it refuses is neither picked nor added.
+// the picks shot by shot (the traces that share a source; the log of the first file only goes
+// to `log` as "automatic.txt"), each picked trace's own delay added (a time from its own shot,
+// whatever record is on show), and each shot's picks added to the set under its source (mode 0).
+// One progress step per file; the five keys at the end. When `pickShot` is given, a shot whose
+// source position (m) it refuses is neither picked nor added.
 // Returns the picks the set had no room for, which are counted into `leftOut` as well;
 // `gatherCut`, when given, tells whether a shot gather was cut at the rows' trace capacity.
 int AutoPickFileList(CFileGroup& group, CTraveltimeSet& set, PicksLeftOut& leftOut, Matrix2D<float>& rows,

@@ -166,6 +166,29 @@ int MatchGatherPicks(Workspace& ws)
 
 }  // namespace
 
+std::vector<ShotTraces> RecordShots(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    const CParameterSet& p = store.Params();
+    const int count = std::min<int>(store.TraceCount(), static_cast<int>(store.current.headers.size()));
+    if (count <= 0) return {};
+    if (p.recordKind == kRecordWaveform && (p.pickShape == kPicksOfOneShot || p.pickShape == kPicksPerTrace)) {
+        return TracesByShot(store.current.headers, count);
+    }
+    ShotTraces all(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) all[static_cast<size_t>(i)] = i;
+    return {std::move(all)};
+}
+
+float PickTimeOffset(const Workspace& ws, int i)
+{
+    const WaveformStore& store = ws.store;
+    if (store.Params().recordKind != kRecordWaveform || store.dataKind() != kTimeDomain) return 0.0f;
+    if (i < 0 || static_cast<size_t>(i) >= store.current.headers.size()) return 0.0f;
+    const float delay = store.current.headers[static_cast<size_t>(i)].delayUs * 0.001f;
+    return std::isfinite(delay) ? delay : 0.0f;
+}
+
 PickHome RecordPickHome(const Workspace& ws)
 {
     const CParameterSet& p = ws.store.Params();

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "base/shot_groups.h"
 #include "base/trace_header.h"
 #include "traveltime/traveltime_set.h"
 
@@ -37,6 +39,15 @@ void ReportPicksLeftOut(Workspace& ws, UiHost& ui);
 // for no shot, traces turned into spectra or a panel, and any other image.
 enum class PickHome { Nowhere, Shot, ShotsOfTraces, Curves };
 PickHome RecordPickHome(const Workspace& ws);
+
+// The shots of the record on show, each as its traces in trace order: for a record of shots
+// (one shot, or traces that stand for their own shots, kPicksPerTrace) the traces that share a
+// source position; a common-receiver gather, a record of no shot and an image are one group of
+// every trace. Picking, the same-receiver rule of the picks and the mouse take the shots from here.
+std::vector<ShotTraces> RecordShots(const Workspace& ws);
+
+// Trace i's picks are times from its own shot: its delay (ms) for time-domain waveforms, else 0.
+float PickTimeOffset(const Workspace& ws, int i);
 
 // Adds the record's picks (traces with a pick time above 0) to the set of their kind, as the
 // record's kind and pick shape say: a dispersion image's picks as the phase-velocity curve at the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw/coordinates.h"
+#include "app/picking/pick_matching.h"
 #include "app/view/record_axes.h"
 #include "app/view/record_drawing.h"
 #include "app/workspace.h"
@@ -44,10 +45,19 @@ bool InRange(double r, double minimum, double maximum, double tolerance)
     return r >= minimum - tolerance - kRounding && r <= maximum + tolerance + kRounding;
 }
 
-// The time offset of the record's picks: the trigger delay for waveform records, else 0.
-double PickOffset(const Workspace& ws)
+// The offset of the picks of the set's shot at `source` (m) over the record: the delay of the
+// record's first trace of that shot, or of trace 1 for a shot the record does not hold (picks
+// are times from their shot; the traces are drawn from their first sample).
+double ShotPickOffset(const Workspace& ws, double source)
 {
-    return ws.store.Params().recordKind == 0 ? static_cast<double>(ws.display.layout.timeOffset) : 0.0;
+    const WaveformStore& store = ws.store;
+    const int count = std::min<int>(store.TraceCount(), static_cast<int>(store.current.headers.size()));
+    for (int i = 0; i < count; ++i) {
+        if (std::abs(store.current.headers[static_cast<size_t>(i)].sourceHundredths * 0.01 - source) < kSameShot) {
+            return PickTimeOffset(ws, i);
+        }
+    }
+    return PickTimeOffset(ws, 0);
 }
 
 // The source position the set's shots are compared with: trace 1's for waveform and
@@ -115,11 +125,11 @@ void DrawShots(Canvas& c, const Workspace& ws, const PlotMapping& m)
     const bool amplitudes = set.kindWritten >= 10 && set.kindWritten <= 19;
     double smallest = 0.0, largest = 0.0;
     if (amplitudes && !LogRange(set, shots, smallest, largest)) return;
-    const double offset = PickOffset(ws);
     const double source = RecordSource(ws);
     std::vector<LPoint> points;
     for (int s = 0; s < shots; ++s) {
         const int n = std::clamp(static_cast<int>(set.pickCount[s]), 0, CTraveltimeSet::kMaxPicks);
+        const double offset = ShotPickOffset(ws, set.sourcePosition[s]);
         points.clear();
         for (int k = 0; k < n; ++k) {
             const double x = set.X(s, k);
@@ -175,20 +185,18 @@ void DrawRecordPicks(Canvas& c, const Workspace& ws, const PlotMapping& m)
     const DisplayState& d = ws.display;
     const RecordLayout& l = d.layout;
     const bool amplitudeMode = d.editMode == 3;
-    const double offset = PickOffset(ws);
     const int count = store.TraceCount();
+    const std::vector<char> repeated = RepeatedReceivers(ws);
     for (int i = 0; i < count; ++i) {
         const size_t t = static_cast<size_t>(i);
         const double r = Receiver(ws, i);
-        if (i > 0 && store.current.headers[t].receiverHundredths == store.current.headers[t - 1].receiverHundredths) {
-            continue;  // its pick was cleared before the paint
-        }
+        if (t < repeated.size() && repeated[t]) continue;  // its pick was cleared before the paint
         if (!InRange(r, l.distanceMinimum, l.distanceMaximum, kRangeTolerance)) continue;
         double time = 0.0;
         if (amplitudeMode) {
             time = t < d.amplitudePickTimes.size() ? d.amplitudePickTimes[t] : 0.0;
         } else {
-            time = (t < p.pickTimes.size() ? p.pickTimes[t] : 0.0) - offset;
+            time = (t < p.pickTimes.size() ? p.pickTimes[t] : 0.0) - PickTimeOffset(ws, i);
         }
         // On a dispersion or coherence image a pick at or below 0 marks a frequency without a
         // pick (the picker leaves -0.1 there): no mark, rather than one at 0 m/s.
@@ -236,14 +244,26 @@ bool PickOverlayShown(const Workspace& ws)
            ws.store.dataKind() == d.phaseVelocityFileMode;
 }
 
+std::vector<char> RepeatedReceivers(const Workspace& ws)
+{
+    const std::vector<CTraceHeader>& headers = ws.store.current.headers;
+    std::vector<char> repeated(static_cast<size_t>(std::max(ws.store.TraceCount(), 0)), 0);
+    for (const ShotTraces& shot : RecordShots(ws)) {
+        for (size_t k = 1; k < shot.size(); ++k) {
+            const auto i = static_cast<size_t>(shot[k]), before = static_cast<size_t>(shot[k - 1]);
+            // Receivers are whole hundredths of a metre: within 0.01 m is the same receiver.
+            if (i < repeated.size() && headers[i].receiverHundredths == headers[before].receiverHundredths) repeated[i] = 1;
+        }
+    }
+    return repeated;
+}
+
 void ClearSameReceiverPicks(Workspace& ws)
 {
-    WaveformStore& store = ws.store;
-    CParameterSet& p = store.Params();
-    const size_t count = static_cast<size_t>(store.TraceCount());
-    for (size_t i = 1; i < count; ++i) {
-        // Receivers are whole hundredths of a metre: within 0.01 m is the same receiver.
-        if (store.current.headers[i].receiverHundredths != store.current.headers[i - 1].receiverHundredths) continue;
+    CParameterSet& p = ws.store.Params();
+    const std::vector<char> repeated = RepeatedReceivers(ws);
+    for (size_t i = 0; i < repeated.size(); ++i) {
+        if (!repeated[i]) continue;
         if (i < p.pickTimes.size()) p.pickTimes[i] = -1.0f;
         if (i < p.layerCodes.size()) p.layerCodes[i] = 3;
     }

@@ -13,6 +13,8 @@
 #include "app/view/plot_mapping.h"
 #include "app/view/record_paint.h"
 
+#include <vector>
+
 namespace velk {
 
 class Workspace;
@@ -22,8 +24,12 @@ class Workspace;
 // waveform record, phase-velocity picks over a dispersion record).
 bool PickOverlayShown(const Workspace& ws);
 
-// A trace at the receiver of the trace before it (store order) loses its pick: time -1, layer
-// code 3. Only one pick per receiver stays.
+// Whether each trace repeats the receiver of the trace before it in its own shot (RecordShots):
+// a shot's repeated trace; traces of other shots at the same receiver are no repeats.
+std::vector<char> RepeatedReceivers(const Workspace& ws);
+
+// A trace at the receiver of the trace before it in its shot (RepeatedReceivers) loses its pick:
+// time -1, layer code 3. Only one pick per receiver and shot stays.
 void ClearSameReceiverPicks(Workspace& ws);
 
 // Until the user chose the pick symbol: ticks (-1) for waveform records, dots (1) for

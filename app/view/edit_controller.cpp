@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "app/acquisition/acquisition_commands.h"
 #include "app/acquisition/acquisition_menu_commands.h"
@@ -16,6 +18,8 @@
 #include "app/dsp/filter_test.h"
 #include "app/operations.h"
 #include "app/picking/pick_matching.h"
+#include "app/picking/pick_overlay.h"
+#include "base/shot_groups.h"
 #include "app/view/plot_mapping.h"
 #include "app/view/record_axes.h"
 #include "app/view/record_extents.h"
@@ -95,6 +99,9 @@ OverlayFigure LineFigure(LPoint from, LPoint to, bool transient)
 }
 
 bool FiniteAndPositive(double v) { return std::isfinite(v) && v > 0.0; }
+
+// The first-arrival pick of trace i at the cursor: a time from the trace's own shot.
+float PickTimeAt(const Workspace& ws, const CursorData& c, int i) { return c.tr + PickTimeOffset(ws, i); }
 
 // The workspace's own instrument, acquisition manager and automatic processing.
 class WorkspaceAcquisition : public AcquisitionKeyTarget {
@@ -186,31 +193,65 @@ int TraceAlongDistance(const Workspace& ws, int trace)
     return PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0).AlongDistance(ReceiverMetres(ws, trace));
 }
 
-int HitTrace(const Workspace& ws, int b, bool componentFilter)
+int TraceAtPointer(const Workspace& ws, const CursorData& c, bool componentFilter, std::optional<int32_t> workingShot)
 {
-    const int n = ws.store.TraceCount();
+    const WaveformStore& store = ws.store;
+    const int n = std::min<int>(store.TraceCount(), static_cast<int>(store.current.headers.size()));
+    std::vector<int> nearest;  // the equally near traces, in index order
+    int64_t best = 0;
     for (int i = 0; i < n; ++i) {
         if (componentFilter && ws.componentToEdit != -1 &&
-            ws.store.current.headers[static_cast<size_t>(i)].component != ws.componentToEdit) {
+            store.current.headers[static_cast<size_t>(i)].component != ws.componentToEdit) {
             continue;
         }
-        if (std::abs(static_cast<int64_t>(TraceAlongDistance(ws, i)) - b) < EditController::kHitDistance) return i;
-    }
-    return -1;
-}
-
-int NearestTrace(const Workspace& ws, int b)
-{
-    int best = -1;
-    int64_t bestDistance = 0;
-    for (int i = 0; i < ws.store.TraceCount(); ++i) {
-        const int64_t dist = std::abs(static_cast<int64_t>(TraceAlongDistance(ws, i)) - b);
-        if (best < 0 || dist <= bestDistance) {
-            best = i;
-            bestDistance = dist;
+        const int64_t dist = std::abs(static_cast<int64_t>(TraceAlongDistance(ws, i)) - c.b);
+        if (nearest.empty() || dist < best) {
+            nearest.assign(1, i);
+            best = dist;
+        } else if (dist == best) {
+            nearest.push_back(i);
         }
     }
-    return best;
+    if (nearest.size() <= 1) return nearest.empty() ? -1 : nearest.front();
+    // The pick marks as the overlay draws them: a first-arrival pick from its trace's shot, an
+    // amplitude pick at the raw time it was read.
+    if (PickOverlayShown(ws)) {
+        const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
+        const CParameterSet& p = store.Params();
+        const bool amplitudes = ws.display.editMode == 3;
+        int marked = -1;
+        int64_t markDistance = EditController::kHitDistance;
+        for (const int i : nearest) {
+            const auto u = static_cast<size_t>(i);
+            double time = 0.0;
+            if (amplitudes) {
+                if (u >= ws.display.amplitudePickTimes.size()) continue;
+                time = ws.display.amplitudePickTimes[u];
+            } else {
+                if (u >= p.pickTimes.size() || !(p.pickTimes[u] > 0.0f)) continue;
+                time = static_cast<double>(p.pickTimes[u]) - PickTimeOffset(ws, i);
+            }
+            const int64_t dist = std::abs(static_cast<int64_t>(m.AlongTime(time)) - c.a);
+            if (dist < markDistance) {
+                marked = i;
+                markDistance = dist;
+            }
+        }
+        if (marked >= 0) return marked;
+    }
+    if (workingShot) {
+        for (const int i : nearest) {
+            if (store.current.headers[static_cast<size_t>(i)].sourceHundredths == *workingShot) return i;
+        }
+    }
+    return nearest.front();
+}
+
+int HitTrace(const Workspace& ws, const CursorData& c, bool componentFilter, std::optional<int32_t> workingShot)
+{
+    const int i = TraceAtPointer(ws, c, componentFilter, workingShot);
+    if (i < 0 || std::abs(static_cast<int64_t>(TraceAlongDistance(ws, i)) - c.b) >= EditController::kHitDistance) return -1;
+    return i;
 }
 
 void EditEffects::Merge(const EditEffects& other)
@@ -314,16 +355,21 @@ EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint poin
     case 1:
         if (continuousPicking == 1) {
             dragFlag = 1;
-            pickStartTime = c.t;
+            pickStartTime = c.tr;
             pickStartDistance = c.d;
             pickStartPoint = point;
+            // The line picks the traces of one shot: the shot of the trace under the press.
+            const int start = TraceAtPointer(ws, c, false, workingShot);
+            const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+            pickStartShot = start >= 0 && static_cast<size_t>(start) < shotOf.size() ? shotOf[static_cast<size_t>(start)] : -1;
             rubberDrawn = 0;
             ws.display.overlay.RemoveOwner(kRubberOwner);
         } else if (traces) {
-            const int i = HitTrace(ws, c.b, false);
+            const int i = HitTrace(ws, c, false, workingShot);
             if (i >= 0) {
-                p.pickTimes[static_cast<size_t>(i)] = c.t;
+                p.pickTimes[static_cast<size_t>(i)] = PickTimeAt(ws, c, i);
                 p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
+                workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
                 e.Repaint(RepaintKind::Record);
                 TellIfPicksNotKept(ws, e);
             }
@@ -346,8 +392,9 @@ EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint poin
         break;
     case 3: {
         if (!traces) break;
-        const int i = HitTrace(ws, c.b, false);
+        const int i = HitTrace(ws, c, false, workingShot);
         if (i < 0) break;
+        workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
         // The sample under the cursor: indexed by the raw time, which counts from the first
         // sample whatever the trigger delay.
         const int k = SampleIndex(ws, i, c.tr);
@@ -370,7 +417,7 @@ EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint poin
     case 5: {
         selection.startDistance = c.d;
         selection.active = 1;
-        const int i = HitTrace(ws, c.b, true);
+        const int i = HitTrace(ws, c, true, workingShot);
         if (i >= 0) selection.startIndex = i;
         break;
     }
@@ -454,7 +501,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
         e.panes.push_back({3, 70, FormatC("dist.=%4.3fft", static_cast<double>(c.d))});
     }
     if (ws.display.editMode != 4) {
-        const int i = NearestTrace(ws, c.b);
+        const int i = TraceAtPointer(ws, c, false, workingShot);
         const int n = store.TraceSamples(i);
         if (i >= 0 && n > 0) {
             // The sample shown under the cursor: the raw time counts from the trace's first
@@ -574,21 +621,34 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
         const int b0 = f.vertical ? pickStartPoint.x : -pickStartPoint.y;
         const int low = std::min(b0, c.b), high = std::max(b0, c.b);
         bool picked = false;
-        for (int i = 0; i < store.TraceCount(); ++i) {
-            const int pi = TraceAlongDistance(ws, i);
-            const bool reach = std::abs(static_cast<int64_t>(pi) - b0) < kHitDistance ||
-                               std::abs(static_cast<int64_t>(pi) - c.b) < kHitDistance || (pi > low && pi < high);
-            if (!reach) continue;
-            float time = c.t;
-            if (c.d != pickStartDistance) {
-                time = static_cast<float>(pickStartTime + (static_cast<double>(c.t) - pickStartTime) *
-                                                              (ReceiverMetres(ws, i) - pickStartDistance) /
-                                                              (static_cast<double>(c.d) - pickStartDistance));
-            }
-            p.pickTimes[static_cast<size_t>(i)] = time;
+        auto pick = [&](int i, float rawTime) {
+            p.pickTimes[static_cast<size_t>(i)] = rawTime + PickTimeOffset(ws, i);
             p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
+            workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
             picked = true;
-            if (moved == 0) break;
+        };
+        if (moved == 0) {
+            // A click: the trace under the pointer, as the status bar names it.
+            const int i = HitTrace(ws, c, false, workingShot);
+            if (i >= 0) pick(i, c.tr);
+        } else {
+            const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+            for (int i = 0; i < store.TraceCount(); ++i) {
+                if (pickStartShot >= 0 && static_cast<size_t>(i) < shotOf.size() && shotOf[static_cast<size_t>(i)] != pickStartShot) {
+                    continue;  // another shot's trace at a receiver the line crosses
+                }
+                const int pi = TraceAlongDistance(ws, i);
+                const bool reach = std::abs(static_cast<int64_t>(pi) - b0) < kHitDistance ||
+                                   std::abs(static_cast<int64_t>(pi) - c.b) < kHitDistance || (pi > low && pi < high);
+                if (!reach) continue;
+                float time = c.tr;
+                if (c.d != pickStartDistance) {
+                    time = static_cast<float>(pickStartTime + (static_cast<double>(c.tr) - pickStartTime) *
+                                                                  (ReceiverMetres(ws, i) - pickStartDistance) /
+                                                                  (static_cast<double>(c.d) - pickStartDistance));
+                }
+                pick(i, time);
+            }
         }
         moved = 1;
         e.Repaint(picked ? RepaintKind::Record : RepaintKind::Overlay);
@@ -620,7 +680,7 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
         break;
     case 5:
         if (selection.active == 1) {
-            const int i = HitTrace(ws, c.b, true);
+            const int i = HitTrace(ws, c, true, workingShot);
             if (i >= 0) selection.endIndex = i;
             selection.endDistance = c.d;
             selection.active = 0;

@@ -17,9 +17,13 @@
 //   raw time tr = (a - A) / hscale + window start time (ms)
 //   time     t  = tr + the drawing's time offset for time-domain data, else tr
 //   distance d  = (b - B) / plotscale + distance origin (m)
-// Picks and amplitude reads use t, velocity lines, mute lines and the shot mark tr.
+// The read-outs use t. A first-arrival pick is a time from its own trace's shot: tr plus that
+// trace's delay (PickTimeOffset), whatever the drawing's offset ("Pre-trigger shift" moves only
+// the drawing). Amplitude reads, velocity lines, mute lines and the shot mark use tr.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +68,18 @@ CursorData CursorToData(const Workspace& ws, LPoint point);
 LPoint DataToCursor(const Workspace& ws, float rawTime, float distance);
 // The along-distance coordinate of trace i: B + trunc((receiver - distance origin) x plotscale).
 int TraceAlongDistance(const Workspace& ws, int trace);
-// The first trace (in index order) with |Pi - b| < 15, or -1. `componentFilter` skips traces
-// whose component is not the one to be edited (when that is not -1).
-int HitTrace(const Workspace& ws, int b, bool componentFilter);
-// The trace whose along-distance coordinate is nearest to b (the later of two equally near),
-// or -1 without traces.
-int NearestTrace(const Workspace& ws, int b);
+// The trace under the pointer, one rule for the status bar's read-out and every click: the
+// trace whose along-distance coordinate Pi is nearest to c.b. Of equally near traces (the
+// traces of several shots at one receiver, or a pointer midway between two receivers): the one
+// whose pick mark, while the picks are shown, lies nearest the pointer along time within 15
+// units; else one of the shot worked on (`workingShot`: a source word); else the first in index
+// order. -1 without traces. `componentFilter` skips traces whose component is not the one to be
+// edited (when that is not -1).
+int TraceAtPointer(const Workspace& ws, const CursorData& c, bool componentFilter,
+                   std::optional<int32_t> workingShot = std::nullopt);
+// The trace a click reaches: TraceAtPointer when |Pi - c.b| < 15, else -1.
+int HitTrace(const Workspace& ws, const CursorData& c, bool componentFilter,
+             std::optional<int32_t> workingShot = std::nullopt);
 
 // What the acquisition keys call. The workspace's instrument and acquisition manager by
 // default; tests put a fake in.
@@ -148,8 +158,12 @@ public:
     int moved = 0;               // 0 on a left press, 1 after a move or a pick-line release
     int dragFlag = 0;            // 1 from a press in mode 1 (continuous) until the release
     LPoint pickStartPoint;
-    float pickStartTime = 0.0f;      // t0, ms (with the trigger offset)
+    float pickStartTime = 0.0f;      // t0, ms: the raw time of the press
     float pickStartDistance = 0.0f;  // d0, m
+    int pickStartShot = -1;          // the shot (RecordShots) whose traces the pick line picks
+    // The shot worked on: the source word of the trace picked last by hand. Where the traces
+    // of several shots lie at one receiver, a click there picks this shot's trace.
+    std::optional<int32_t> workingShot;
     int rubberDrawn = 0;
     LPoint rubberLine[2]{};
     int velocityLineState = 0;   // 1 between press and release in mode 4

@@ -146,10 +146,10 @@ int OnSubtractFirstArrivalTime(Workspace& ws, UiHost& ui)
 
 int OnPreTriggerShift(Workspace& ws)
 {
+    // The drawing's time zero only (the axis and the trigger line, on every record while the
+    // check mark shows): picks stay times from their shots, and the record's delay stays.
     int& plot = ws.settings.triggerPlot;
     plot = plot == 1 ? -1 : 1;
-    ws.display.displayTimeOffset =
-        plot == 1 && ws.store.TraceCount() > 0 ? ws.store.current.headers[0].delayUs * 0.001f : 0.0f;
     return 1;
 }
 

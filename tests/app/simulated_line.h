@@ -31,6 +31,7 @@ struct SimulatedLine {
     float spacing = 2.0f;        // m
     int samples = 1000;
     float intervalUs = 125.0f;
+    float delayMs = 0.0f;  // the first sample's time after the shot (the header's delay)
 
     float Receiver(int i) const { return firstReceiver + spacing * static_cast<float>(i); }
 
@@ -47,7 +48,7 @@ struct SimulatedLine {
         std::vector<CTraceHeader> headers(static_cast<size_t>(receivers));
         for (int i = 0; i < receivers; ++i) {
             headers[static_cast<size_t>(i)].Set(i + 1, static_cast<int32_t>(Receiver(i) * 100.0f),
-                                                static_cast<int32_t>(source * 100.0f), 1, 1, 0.0f, intervalUs, samples);
+                                                static_cast<int32_t>(source * 100.0f), 1, 1, delayMs * 1000.0f, intervalUs, samples);
             for (int j = 0; j < samples; ++j) {
                 rows[i][j] = static_cast<float>(made[static_cast<size_t>(i)][static_cast<size_t>(j)]);
             }

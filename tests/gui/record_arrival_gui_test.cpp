@@ -365,12 +365,12 @@ TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPic
     const auto set = ReadSaved(saved);
     ASSERT_EQ(set->shotCount, 2) << ReadFileText(saved);
     const std::map<int, float> pickA = PicksOf(*set, kSourceA), pickB = PicksOf(*set, kSourceB);
-    // Shot A has a pick at each of its receivers and nowhere else; shot B none off its spread
-    // and one at each receiver it has alone (the picker leaves the second trace at a shared
-    // receiver without a pick).
+    // Each shot has a pick at each of its receivers, those it shares with the other included,
+    // and nowhere else.
     ASSERT_EQ(pickA.size(), 24u) << ReadFileText(saved);
+    ASSERT_EQ(pickB.size(), 24u) << ReadFileText(saved);
     for (int i = 0; i < 24; ++i) EXPECT_TRUE(pickA.contains(i * 200)) << "shot A lacks its receiver " << i * 2 << " m";
-    for (int i = 12; i < 24; ++i) EXPECT_TRUE(pickB.contains(2400 + i * 200)) << "shot B lacks its receiver " << 24 + i * 2 << " m";
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(pickB.contains(2400 + i * 200)) << "shot B lacks its receiver " << 24 + i * 2 << " m";
     for (const auto& [receiver, _] : pickB) EXPECT_GE(receiver, 2400) << "shot B holds a pick off its spread";
     EXPECT_NEAR(pickA.at(1000), kCorrection, 3.0);
     // Each receiver's picks in the file are those of its traces on show, shot A's (the nearer
@@ -390,6 +390,79 @@ TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPic
         std::sort(onShow.begin(), onShow.end());
         std::sort(inFile.begin(), inFile.end());
         for (size_t k = 0; k < onShow.size(); ++k) EXPECT_NEAR(inFile[k], onShow[k], 0.006);
+    }
+}
+
+// The three shots of a refraction line as it is recorded: a fixed spread of receivers 5 m apart
+// (0-115 m for the shots at 27.5 and 87.5 m, 60-175 m for the shot at 147.5 m), each recorded
+// with its own delay (0, +20 and +15 ms). Each shot opened alone with File > Open and picked
+// automatically, then the traveltime data saved; then the three appended, by "Append files
+// (select a folder)" and by File > Open "Append to present data", picked and saved. Each saved
+// file holds three shots of 24 picks, each pick that of its shot opened alone.
+TEST(RecordArrivalInTheProgram, AppendedFieldShotsArePickedAndSavedShotByShot)
+{
+    PrivateDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
+    if (!HaveProgram("import")) GTEST_SKIP() << "no screenshot tool (ImageMagick import)";
+    TempFolder folder;
+    struct Shot {
+        std::string name;
+        float first, source, delayMs;
+    };
+    const std::vector<Shot> shots = {{"a.sg2", 0.0f, 27.5f, 0.0f}, {"b.sg2", 0.0f, 87.5f, 20.0f}, {"c.sg2", 60.0f, 147.5f, 15.0f}};
+    std::filesystem::create_directories(folder.File("line"));
+    for (const Shot& shot : shots) {
+        SimulatedLine line;
+        line.spacing = 5.0f;
+        line.firstReceiver = shot.first;
+        line.delayMs = shot.delayMs;
+        ASSERT_TRUE(line.WriteShot(folder.File("line/" + shot.name), shot.source, static_cast<uint64_t>(shot.source)));
+    }
+    const auto path = [&](const Shot& shot) { return folder.File("line/" + shot.name); };
+    const auto save = [&](const std::string& saved, const std::string& report) {
+        return Command(cmd::kAutoPickFirstArrivals) + "; answer " + saved + "; answer OK" + Command(cmd::kSaveRostrelFile) +
+               "; report " + report;
+    };
+    // File > Open: the file, new or appended (when traces are shown), the record's summary.
+    const auto open = [&](const Shot& shot, const std::string& mode) {
+        return "; answer " + path(shot) + mode + "; answer OK" + Command(cmd::kFileOpen);
+    };
+    const std::string asNew = "; answer OK", appended = "; answer OK with File=Append to present data; answer OK";
+
+    const std::string alone = folder.File("alone.vs"), aloneReport = folder.File("alone.txt");
+    RunProgram(display, folder,
+               "sleep 300" + open(shots[0], "") + Command(cmd::kAutoPickFirstArrivals) + open(shots[1], asNew) +
+                   Command(cmd::kAutoPickFirstArrivals) + open(shots[2], asNew) + save(alone, aloneReport),
+               aloneReport, "record-arrival-field-alone.png");
+    const std::string fromFolder = folder.File("folder.vs"), folderReport = folder.File("folder.txt");
+    RunProgram(display, folder,
+               "sleep 300; answer " + folder.File("line") + "; answer OK; answer OK" + Command(cmd::kAppendFolder) +
+                   save(fromFolder, folderReport),
+               folderReport, "record-arrival-field-folder.png");
+    const std::string fromOpen = folder.File("open.vs"), openReport = folder.File("open.txt");
+    RunProgram(display, folder,
+               "sleep 300" + open(shots[0], "") + open(shots[1], appended) + open(shots[2], appended) +
+                   save(fromOpen, openReport),
+               openReport, "record-arrival-field-open.png");
+
+    const auto expected = ReadSaved(alone);
+    ASSERT_EQ(expected->shotCount, 3) << ReadFileText(alone);
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        const std::map<int, float> picks = PicksOf(*expected, shot.source);
+        ASSERT_EQ(picks.size(), 24u);
+        for (int i = 0; i < 24; ++i) EXPECT_TRUE(picks.contains(static_cast<int>(shot.first * 100) + i * 500)) << i;
+        // The earliest pick lies at the receiver nearest the source, later by the shot's delay.
+        const auto earliest = std::min_element(picks.begin(), picks.end(), [](auto& l, auto& r) { return l.second < r.second; });
+        EXPECT_LT(std::fabs(earliest->first * 0.01 - shot.source), 5.0);
+        EXPECT_GT(earliest->second, shot.delayMs);
+        EXPECT_LT(earliest->second, shot.delayMs + 10.0f);
+    }
+    for (const std::string& saved : {fromFolder, fromOpen}) {
+        SCOPED_TRACE(saved);
+        const auto set = ReadSaved(saved);
+        ASSERT_EQ(set->shotCount, 3) << ReadFileText(saved);
+        for (const Shot& shot : shots) EXPECT_EQ(PicksOf(*set, shot.source), PicksOf(*expected, shot.source)) << shot.name;
     }
 }
 

@@ -110,7 +110,8 @@ protected:
 TEST_F(AutoPickTest, CommandPicksAddsTheOffsetAndWritesLogAndKeys)
 {
     Shot({10, 12, 14, 16, 18, 20, 22, 24});  // onsets after the first window (28 ms)
-    ws->display.displayTimeOffset = 5.0f;
+    // Recorded 5 ms after the shot: the picks are times from the shot.
+    for (int i = 0; i < 8; ++i) ws->store.current.headers[static_cast<size_t>(i)].delayUs = 5000.0f;
     ws->display.editMode = 0;
     ws->display.amplitudeFlag = 1;
     ws->autoPick.bandPass = 0;
@@ -261,6 +262,19 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, p.pickTimes, p.layerCodes,
                      ws->autoPick, progress, *profile, fileLog, {}, &cut);
     EXPECT_TRUE(cut);
+
+    // A member holding two shots (shots appended and saved as one file): each shot's picks go
+    // under its own source.
+    ws->traveltimeSet.shotCount = 0;
+    ws->traveltimeSet.hasData = 0;
+    for (int i = 3; i < 6; ++i) group.table[1][static_cast<size_t>(i)].header.sourceHundredths = 3000;
+    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
+                     p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
+    ASSERT_EQ(set.shotCount, 4);
+    EXPECT_EQ(set.sourcePosition[3], 30.0f);
+    EXPECT_EQ(set.pickCount[3], 3);
+    EXPECT_EQ(set.sourcePosition[1], -15.0f);
+    EXPECT_EQ(set.pickCount[1], 3);
 }
 
 // The bundled sample record opened and picked as a new user does: every trace within 3 ms of its

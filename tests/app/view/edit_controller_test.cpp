@@ -96,7 +96,7 @@ TEST_F(EditControllerTest, ConversionsBothDirectionsAndScrolled)
             const DevicePoint again = m.ToDevice(DataToCursor(*ws, back.tr, back.d));
             EXPECT_LE(std::abs(again.x - pixel.x), 1) << direction << " " << i;
             EXPECT_LE(std::abs(again.y - pixel.y), 1) << direction << " " << i;
-            EXPECT_EQ(HitTrace(*ws, back.b, false), i);
+            EXPECT_EQ(HitTrace(*ws, back, false), i);
             EXPECT_NEAR(back.tr, 80.0f, 0.3f);
         }
     }
@@ -123,20 +123,21 @@ TEST_F(EditControllerTest, PickDragInterpolatesAndAClickPicksOneTrace)
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(Pick(i), expected[i], 1e-4) << i;
     EXPECT_EQ(ws->store.Params().layerCodes[4], 2);
 
-    // Traces 10 units apart: a click without motion picks only the first in reach.
+    // Traces 10 units apart: a click without motion picks only the trace under the pointer
+    // (the nearest, not the first in reach).
     ws->store.Params().plotscale = 10.0f;
     const LPoint atTrace3{500, -(300 + 40)};
     ctl().OnLButtonDown(*ws, ui, atTrace3);
     ctl().OnLButtonUp(*ws, ui, atTrace3);
-    EXPECT_FLOAT_EQ(Pick(2), 20.0f);
-    EXPECT_FLOAT_EQ(Pick(3), 15.0f);  // from the drag
+    EXPECT_FLOAT_EQ(Pick(2), 10.0f);  // from the drag
+    EXPECT_FLOAT_EQ(Pick(3), 20.0f);
     EXPECT_FLOAT_EQ(Pick(4), 20.0f);
-    // One pick per click: the first hit trace.
+    // One pick per click: the trace under the pointer.
     ctl().continuousPicking = -1;
     e = ctl().OnLButtonDown(*ws, ui, LPoint{700, -(300 + 40)});
     EXPECT_EQ(e.repaint, RepaintKind::Record);
-    EXPECT_FLOAT_EQ(Pick(2), 40.0f);
-    EXPECT_FLOAT_EQ(Pick(3), 15.0f);
+    EXPECT_FLOAT_EQ(Pick(2), 10.0f);
+    EXPECT_FLOAT_EQ(Pick(3), 40.0f);
 }
 
 TEST_F(EditControllerTest, SelectionDragInvertsTheEditedComponent)

@@ -338,8 +338,10 @@ TEST_F(InteractiveEdit, ToggleCommandsAndTheirChecks)
     EXPECT_EQ(Row(1, 2), (std::vector<float>{-1001, -1002}));
     EXPECT_EQ(ws->store.undoDepth, 0);
 
+    // "Pre-trigger shift" moves the drawing only: the record's delay stays its time offset.
     ws->settings.triggerPlot = -1;
     Header(0).delayUs = -5000.0f;
+    ws->display.displayTimeOffset = -5.0f;
     OnPreTriggerShift(*ws);
     EXPECT_FLOAT_EQ(ws->display.displayTimeOffset, -5.0f);
     EXPECT_TRUE(table.IsChecked(cmd::kPreTriggerShift, *ws, recent));

@@ -1,0 +1,33 @@
+#include "base/shot_groups.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace velk {
+
+std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int count)
+{
+    const int n = std::clamp(count, 0, static_cast<int>(headers.size()));
+    std::vector<ShotTraces> shots;
+    std::map<int32_t, size_t> groupOf;  // source word -> index in shots
+    for (int i = 0; i < n; ++i) {
+        const auto [it, added] = groupOf.try_emplace(headers[static_cast<size_t>(i)].sourceHundredths, shots.size());
+        if (added) shots.emplace_back();
+        shots[it->second].push_back(i);
+    }
+    return shots;
+}
+
+std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count)
+{
+    std::vector<int> of(static_cast<size_t>(std::max(count, 0)), -1);
+    for (size_t g = 0; g < shots.size(); ++g) {
+        for (const int i : shots[g]) {
+            if (i >= 0 && i < count) of[static_cast<size_t>(i)] = static_cast<int>(g);
+        }
+    }
+    return of;
+}
+
+}  // namespace velk

@@ -1,0 +1,25 @@
+#pragma once
+// The shots among a record's traces. A record may hold the traces of several shots (shot files
+// appended to one another, a record saved from such an append): the traces that share a source
+// position are one shot, and every step that works shot by shot (picking, the same-receiver
+// rule of the picks, the picks' time base) takes them from here. A record of one shot is the
+// case of one group.
+
+#include <span>
+#include <vector>
+
+#include "base/trace_header.h"
+
+namespace velk {
+
+// Trace indices of one shot, in trace order.
+using ShotTraces = std::vector<int>;
+
+// The traces 0..count-1 of `headers` by their source position: one group per source, in the
+// order the source's first trace comes; none for no traces.
+std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int count);
+
+// For each trace 0..count-1, the index of its group in `shots` (-1 for a trace in none).
+std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count);
+
+}  // namespace velk

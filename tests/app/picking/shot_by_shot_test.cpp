@@ -1,0 +1,296 @@
+// A record of several shots, as a refraction line is recorded (a fixed spread, a moving source,
+// shots that share receivers, each recorded with its own delay), worked shot by shot on the
+// program's roads: picked, shown and clicked as each shot alone would be; a click picks the trace
+// the status bar names; "Pre-trigger shift" moves only the drawing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/answering_host.h"
+#include "app/command_table.h"
+#include "app/formats/document.h"
+#include "app/formats/file_commands.h"
+#include "app/formats/seg2_commands.h"
+#include "app/picking/auto_picking.h"
+#include "app/picking/pick_commands.h"
+#include "app/picking/pick_matching.h"
+#include "app/simulated_line.h"
+#include "app/survey/batch_commands.h"
+#include "app/view/edit_controller.h"
+#include "app/view/interactive_edit.h"
+#include "app/view/plot_mapping.h"
+#include "app/view/record_drawing.h"
+#include "app/view/record_paint.h"
+#include "app/workspace.h"
+#include "draw/recording_canvas.h"
+#include "formats/format_support.h"
+#include "platform/profile.h"
+#include "platform/recent_files.h"
+#include "tools/fake_launcher.h"
+#include "tools/test_support.h"
+
+namespace velk {
+namespace {
+
+using testing::AnsweringHost;
+using testing::SimulatedLine;
+using testing::TempFolder;
+
+// The three shots of the line: 24 receivers 5 m apart from `first`, the source and the delay.
+struct FieldShot {
+    const char* name;
+    float first;
+    float source;
+    float delayMs;
+};
+constexpr FieldShot kShots[] = {{"a.sg2", 0.0f, 27.5f, 0.0f}, {"b.sg2", 0.0f, 87.5f, 20.0f}, {"c.sg2", 60.0f, 147.5f, 15.0f}};
+
+using Trace = std::pair<int32_t, int32_t>;  // source, receiver (hundredths)
+
+class ShotByShot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(out);
+        for (const FieldShot& s : kShots) {
+            SimulatedLine line;
+            line.spacing = 5.0f;
+            line.firstReceiver = s.first;
+            line.delayMs = s.delayMs;
+            ASSERT_TRUE(line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(s.source)));
+        }
+        ws.startup.language = -1;
+        ws.diagnostics = std::make_shared<MemoryLogSink>();
+        ws.launcher = std::make_unique<FakeLauncher>();
+        ws.InitForView(out);
+        RegisterFileFormats(doc.Formats());
+    }
+    int Run(int id)
+    {
+        CommandContext ctx{ws, ui, doc, recent};
+        return RunCommand(table, id, ctx);
+    }
+    int Open(const std::vector<std::string>& names, int road = cmd::kOpenSeg2)
+    {
+        ui.files.clear();
+        for (const std::string& n : names) ui.files.push_back(folder.File(n));
+        return Run(road);
+    }
+    void Paint()
+    {
+        canvas.Clear();
+        RecordPaint paint{canvas, nullptr, false, "shot.sg2", "shot.sg2"};
+        DrawRecord(paint, ws);
+    }
+    const CTraceHeader& Header(int i) const { return ws.store.current.headers[static_cast<size_t>(i)]; }
+    float Pick(int i) const { return ws.store.Params().pickTimes[static_cast<size_t>(i)]; }
+    // The picks of the record on show by trace.
+    std::map<Trace, float> Picks() const
+    {
+        std::map<Trace, float> picks;
+        for (int i = 0; i < ws.store.TraceCount(); ++i) picks[{Header(i).sourceHundredths, Header(i).receiverHundredths}] = Pick(i);
+        return picks;
+    }
+    // Each shot opened alone and picked automatically.
+    std::map<Trace, float> AlonePicks()
+    {
+        std::map<Trace, float> alone;
+        for (const FieldShot& s : kShots) {
+            EXPECT_EQ(Open({s.name}), 1) << s.name;
+            EXPECT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+            alone.merge(Picks());
+        }
+        return alone;
+    }
+    // The logical point of a raw time on the line of trace i, `across` units off it (toward
+    // the next trace for a positive value), as the paint placed it.
+    LPoint OnTrace(int i, double rawTime, int across = 0) const
+    {
+        const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
+        return m.At(m.AlongTime(rawTime), TraceAlongDistance(ws, i) + across);
+    }
+    // The trace the status bar names at `p` (pane 4, "%d:amp.=...").
+    int Named(LPoint p)
+    {
+        for (const PaneText& pane : ws.editController.OnMouseMove(ws, ui, p).panes)
+            if (pane.pane == 4) return std::stoi(pane.text);
+        return -1;
+    }
+    void Click(LPoint p)
+    {
+        Named(p);
+        ws.editController.OnLButtonDown(ws, ui, p);
+        ws.editController.OnLButtonUp(ws, ui, p);
+    }
+
+    TempFolder folder;
+    const std::string out = folder.File("out");
+    CommandTable table = BuildCommandTable();
+    AnsweringHost ui;
+    Profile profile = Profile::FromText("[General]\nMAXTRACES=128\n");
+    Workspace ws{profile, ui};
+    CVelkarineDoc doc{ws};
+    RecentFileList recent;
+    RecordingCanvas canvas;
+};
+
+// The three shots appended to one record and picked automatically: every trace gets the pick of
+// its shot opened alone and picked (each shot picked as itself, each a time from its own shot),
+// the paint keeps every shot's pick at the receivers the shots share, and the traveltime data
+// takes three shots of 24 such picks. A click where two shots' traces lie on one line picks the
+// working shot's trace, or the one whose pick mark it lands on; the status bar names it first.
+TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
+{
+    const std::map<Trace, float> alone = AlonePicks();
+    ASSERT_EQ(alone.size(), 72u);
+    // Each shot's earliest pick lies near its source, later by the shot's delay.
+    for (const FieldShot& s : kShots) {
+        float earliest = 1e9f;
+        for (const auto& [trace, t] : alone)
+            if (trace.first == std::lround(s.source * 100)) earliest = std::min(earliest, t);
+        EXPECT_GT(earliest, s.delayMs) << s.name;
+        EXPECT_LT(earliest, s.delayMs + 10.0f) << s.name;
+    }
+
+    // The traveltime data starts empty again: it holds only what the appended record gives.
+    ws.display.editMode = 0;
+    ws.traveltimeSet.shotCount = 0;
+    ws.traveltimeSet.hasData = 0;
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 72);
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    Paint();
+    EXPECT_EQ(Picks(), alone);
+    ASSERT_EQ(Run(cmd::kUpdateTraveltimeCurves), 1);
+    const CTraveltimeSet& set = ws.traveltimeSet;
+    ASSERT_EQ(set.shotCount, 3);
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_EQ(set.pickCount[s], 24) << set.sourcePosition[s];
+        for (int k = 0; k < 24; ++k) {
+            const Trace trace{std::lround(set.sourcePosition[s] * 100), std::lround(set.X(s, k) * 100)};
+            EXPECT_EQ(set.T(s, k), alone.at(trace)) << trace.first << " " << trace.second;
+        }
+    }
+
+    // Receiver 10 m: shot a's trace and shot b's lie on one line.
+    int atA = -1, atB = -1;
+    for (int i = 0; i < 72; ++i) {
+        if (Header(i).receiverHundredths != 1000) continue;
+        (Header(i).sourceHundredths == 2750 ? atA : atB) = i;
+    }
+    ASSERT_GE(atA, 0);
+    ASSERT_GE(atB, 0);
+    const float pickA = Pick(atA), pickB = Pick(atB);
+    ws.editController.continuousPicking = -1;
+    // Away from both marks, with no shot worked on yet: the first, shot a's.
+    EXPECT_EQ(Named(OnTrace(atA, 110.0)), atA);
+    Click(OnTrace(atA, 110.0));
+    EXPECT_FLOAT_EQ(Pick(atB), pickB);
+    EXPECT_NEAR(Pick(atA), 110.0f, 1.0f);
+    // On shot b's pick mark: shot b's trace, and shot b is worked on from now.
+    const LPoint onMarkB = OnTrace(atB, pickB - 20.0, 3);
+    EXPECT_EQ(Named(onMarkB), atB);
+    Click(onMarkB);
+    EXPECT_NEAR(Pick(atB), pickB, 1.0f);
+    const double between = (pickB - 20.0 + 110.0) / 2.0;
+    EXPECT_EQ(Named(OnTrace(atB, between)), atB);
+    Click(OnTrace(atB, between));
+    EXPECT_NEAR(Pick(atB), between + 20.0, 1.0);  // a time from shot b (recorded 20 ms after it)
+    EXPECT_NEAR(Pick(atA), 110.0f, 1.0f);
+    EXPECT_GT(pickA, 0.0f);
+
+    // A pick line dragged from shot b's trace at 10 m to 20 m picks shot b's traces only: shot
+    // a's traces on the lines it crosses keep their picks.
+    ws.editController.continuousPicking = 1;
+    int atB20 = -1;
+    for (int i = 0; i < 72; ++i)
+        if (Header(i).receiverHundredths == 2000 && Header(i).sourceHundredths == 8750) atB20 = i;
+    ASSERT_GE(atB20, 0);
+    const std::map<Trace, float> beforeDrag = Picks();
+    ws.editController.OnLButtonDown(ws, ui, OnTrace(atB, between));
+    ws.editController.OnMouseMove(ws, ui, OnTrace(atB20, between + 10.0));
+    ws.editController.OnLButtonUp(ws, ui, OnTrace(atB20, between + 10.0));
+    int changed = 0;
+    for (const auto& [trace, t] : Picks()) {
+        if (t == beforeDrag.at(trace)) continue;
+        ++changed;
+        EXPECT_EQ(trace.first, 8750) << trace.second;
+    }
+    EXPECT_EQ(changed, 2);  // 15 and 20 m (10 m had its pick there already)
+}
+
+// A dense record (traces 20 units apart, closer than twice the reach of a click): a click a few
+// units off a trace's line, toward the trace before it, picks the trace the status bar names, the
+// nearest; the neighbour keeps its pick. The same for a click of continuous picking and for an
+// amplitude pick.
+TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
+{
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    ws.store.Params().plotscale = 4.0f;  // 5 m: 20 units
+    Paint();
+    for (int i = 1; i < 23; ++i) {
+        ASSERT_EQ(TraceAlongDistance(ws, i) - TraceAlongDistance(ws, i - 1), 20) << i;
+        for (const int mode : {1, 3}) {
+            ws.display.editMode = mode;
+            for (const int continuous : {1, -1}) {
+                ws.editController.continuousPicking = continuous;
+                SCOPED_TRACE(std::to_string(i) + " mode " + std::to_string(mode) + " continuous " + std::to_string(continuous));
+                const std::vector<float> before = ws.store.Params().pickTimes;
+                const LPoint p = OnTrace(i, 60.0 + i, -6);
+                EXPECT_EQ(Named(p), i);
+                Click(p);
+                EXPECT_NE(Pick(i), before[static_cast<size_t>(i)]);
+                EXPECT_EQ(Pick(i - 1), before[static_cast<size_t>(i - 1)]);
+                EXPECT_EQ(Pick(i + 1), before[static_cast<size_t>(i + 1)]);
+                ws.store.Params().pickTimes[static_cast<size_t>(i)] = before[static_cast<size_t>(i)];
+            }
+        }
+    }
+}
+
+// "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
+// hand, as times from their shots, as with the option on; the check mark stays off and the
+// drawing's time zero is the first sample on every record.
+TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
+{
+    const std::map<Trace, float> alone = AlonePicks();
+    ASSERT_EQ(Open({"b.sg2"}), 1);
+    ASSERT_EQ(Run(cmd::kPreTriggerShift), 1);
+    const RecentFileList none;
+    EXPECT_FALSE(table.IsChecked(cmd::kPreTriggerShift, ws, none));
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    for (const auto& [trace, t] : Picks()) EXPECT_EQ(t, alone.at(trace)) << trace.first << " " << trace.second;
+    Paint();
+    EXPECT_EQ(ws.display.layout.timeOffset, 0.0f);
+    ws.editController.continuousPicking = -1;
+    Click(OnTrace(5, 70.0));
+    EXPECT_NEAR(Pick(5), 70.0f + 20.0f, 1.0f);
+
+    ASSERT_EQ(Open({"c.sg2"}), 1);
+    EXPECT_FALSE(table.IsChecked(cmd::kPreTriggerShift, ws, none));
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    for (const auto& [trace, t] : Picks()) EXPECT_EQ(t, alone.at(trace)) << trace.first << " " << trace.second;
+    Paint();
+    EXPECT_EQ(ws.display.layout.timeOffset, 0.0f);
+    Click(OnTrace(5, 70.0));
+    EXPECT_NEAR(Pick(5), 70.0f + 15.0f, 1.0f);
+
+    // On again: the axis counts from the shot; the picks stay.
+    ASSERT_EQ(Run(cmd::kPreTriggerShift), 1);
+    EXPECT_TRUE(table.IsChecked(cmd::kPreTriggerShift, ws, none));
+    const std::vector<float> picks = ws.store.Params().pickTimes;
+    Paint();
+    EXPECT_EQ(ws.display.layout.timeOffset, 15.0f);
+    EXPECT_EQ(ws.store.Params().pickTimes, picks);
+}
+
+}  // namespace
+}  // namespace velk
