@@ -54,6 +54,9 @@ public:
     // Title, menus (with the ids of the checked items), toolbar, status bar, interface font,
     // the view's place and the display state as text, one item a line.
     std::string Describe() const;
+    // Acquisition mode has ended: the status bar of normal mode, and the view drawn again
+    // without the acquisition screen's bars.
+    void LeaveAcquisitionScreen();
     // A menu command event for `id` (the command table's id), handled as a click on its item
     // would be.
     void SendCommand(int id);
@@ -62,6 +65,8 @@ private:
     void BuildMenuBar();
     void BuildToolBar();
     void BuildStatusBar();
+    // The panes' widths for the mode: on the acquisition screen fitted to its read-outs.
+    void LayOutStatusBar();
     void UpdateLockIndicators();
 
     void OnCommand(wxCommandEvent& event);
