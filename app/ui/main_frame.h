@@ -39,6 +39,7 @@ public:
     StatusPanes* Status() override { return this; }
     void SetFrameIcon(int resource) override;
     void PopupAcquisitionMenu() override;
+    void LeaveAcquisitionScreen() override;
     void PrintRecord(bool preview) override;
     void PrintSetup() override;
     RecordClipboard* Clipboard() override { return &clipboard_; }
@@ -54,9 +55,6 @@ public:
     // Title, menus (with the ids of the checked items), toolbar, status bar, interface font,
     // the view's place and the display state as text, one item a line.
     std::string Describe() const;
-    // Acquisition mode has ended: the status bar of normal mode, and the view drawn again
-    // without the acquisition screen's bars.
-    void LeaveAcquisitionScreen();
     // A menu command event for `id` (the command table's id), handled as a click on its item
     // would be.
     void SendCommand(int id);
