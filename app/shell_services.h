@@ -92,6 +92,9 @@ public:
     virtual void SetFrameIcon(int resource) { (void)resource; }
     // The "Data acquisition" menu as a popup over the view.
     virtual void PopupAcquisitionMenu() {}
+    // Acquisition mode has ended: the status bar of normal mode, and the view drawn again
+    // without the acquisition screen's bars.
+    virtual void LeaveAcquisitionScreen() {}
 };
 
 // The frame title for a document title: "<title> - Velkarine", or "Velkarine" when untitled.

@@ -244,13 +244,14 @@ StartupResult RunStartupSteps(Workspace& ws, const std::string& firstWord, UiHos
 
 }  // namespace
 
-bool FinishStartPanel(Workspace& ws)
+bool FinishStartPanel(Workspace& ws, StartupWindows& windows)
 {
     StartupValues& s = ws.startup;
     if (s.acquisitionMode != 1 || s.qd7000SubMode == 1) return false;
     if (ws.acquisitionManager && ws.acquisitionManager->surveyType != 0) return false;
     s.acquisitionMode = 0;
     SyncAcquisitionScreen(ws);
+    windows.ShowNormalScreen();
     return true;
 }
 

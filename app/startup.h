@@ -84,6 +84,9 @@ public:
     virtual ~StartupWindows() = default;
     virtual void ShowStartPanel() = 0;        // normal mode and the QD7000 sub-mode
     virtual void ShowAcquisitionSplash() = 0;  // acquisition mode
+    // Acquisition mode ended once the frame was up: the frame takes the status bar of normal
+    // mode and the view is drawn again, without the acquisition screen's bars.
+    virtual void ShowNormalScreen() = 0;
 };
 
 struct StartupResult {
@@ -105,8 +108,8 @@ StartupResult RunStartup(Workspace& ws, const std::string& firstWord, UiHost& ui
 
 // The rule when the start panel's two seconds are over (the shell's one-shot timer): in
 // acquisition mode outside the QD7000 sub-mode, a manager without a survey type leaves
-// acquisition mode. Returns whether acquisition mode ended.
-bool FinishStartPanel(Workspace& ws);
+// acquisition mode, and the normal screen is shown. Returns whether acquisition mode ended.
+bool FinishStartPanel(Workspace& ws, StartupWindows& windows);
 
 inline constexpr int kStartPanelMilliseconds = 2000;
 

@@ -176,7 +176,14 @@ void CMainFrame::BuildToolBar()
 
 void CMainFrame::BuildStatusBar()
 {
-    wxStatusBar* bar = CreateStatusBar(StatusPanes::kPaneCount);
+    CreateStatusBar(StatusPanes::kPaneCount);
+    LayOutStatusBar();
+}
+
+void CMainFrame::LayOutStatusBar()
+{
+    wxStatusBar* bar = GetStatusBar();
+    std::fill(std::begin(fitted_), std::end(fitted_), 0);
     // Pane 0 takes the free width; the other text panes start small until the view sizes them.
     widths_[0] = -1;
     for (int i = 1; i < StatusPanes::kTextPanes; ++i) widths_[i] = 60;
@@ -293,6 +300,14 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 void CMainFrame::ApplyAcquisition(const AcquisitionEffects& effects)
 {
     if (view_) view_->ApplyAcquisition(effects);
+}
+
+void CMainFrame::LeaveAcquisitionScreen()
+{
+    // The panes of normal mode, empty until the view writes its read-outs.
+    LayOutStatusBar();
+    for (int pane = 0; pane < StatusPanes::kTextPanes; ++pane) SetStatusText(wxString(), pane);
+    if (view_) view_->Repaint();
 }
 
 void CMainFrame::RequestClose() { Close(false); }

@@ -39,6 +39,7 @@ public:
     StatusPanes* Status() override { return this; }
     void SetFrameIcon(int resource) override;
     void PopupAcquisitionMenu() override;
+    void LeaveAcquisitionScreen() override;
     void PrintRecord(bool preview) override;
     void PrintSetup() override;
     RecordClipboard* Clipboard() override { return &clipboard_; }
@@ -62,6 +63,8 @@ private:
     void BuildMenuBar();
     void BuildToolBar();
     void BuildStatusBar();
+    // The panes' widths for the mode: on the acquisition screen fitted to its read-outs.
+    void LayOutStatusBar();
     void UpdateLockIndicators();
 
     void OnCommand(wxCommandEvent& event);

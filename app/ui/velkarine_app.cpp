@@ -191,6 +191,11 @@ void CVelkarineApp::ShowAcquisitionSplash()
     panel_->Update();
 }
 
+void CVelkarineApp::ShowNormalScreen()
+{
+    if (frame_) frame_->LeaveAcquisitionScreen();
+}
+
 void CVelkarineApp::OnStartTimer(wxTimerEvent&)
 {
     // Restore the frame whether or not the panel is still there.
@@ -199,7 +204,7 @@ void CVelkarineApp::OnStartTimer(wxTimerEvent&)
         panel_ = nullptr;
     }
     splashMode_ = 0;
-    FinishStartPanel(*ws_);
+    FinishStartPanel(*ws_, *this);
     if (frame_) {
         frame_->Iconize(false);
         frame_->Show(true);

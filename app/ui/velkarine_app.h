@@ -40,6 +40,7 @@ public:
     // Start-up windows.
     void ShowStartPanel() override;
     void ShowAcquisitionSplash() override;
+    void ShowNormalScreen() override;
 
     // The shut-down sequence, run by the frame once the user said OK: the view's settings with
     // the frame's rectangle, the view object's keys, the recent-file list, the end-of-program

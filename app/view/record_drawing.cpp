@@ -573,6 +573,7 @@ void OnFirstShow(CommandContext& ctx)
         if (OpenFileList(ctx, true) == 0) {
             ws.startup.acquisitionMode = 0;
             ws.acquisitionDevice.acquisitionScreen = 0;
+            if (ctx.frame) ctx.frame->LeaveAcquisitionScreen();
             return;
         }
         ws.survey.openLineRequest = 0;

@@ -28,6 +28,7 @@ class RecordingWindows : public StartupWindows {
 public:
     void ShowStartPanel() override { shown.push_back("panel"); }
     void ShowAcquisitionSplash() override { shown.push_back("splash"); }
+    void ShowNormalScreen() override { shown.push_back("normal screen"); }
     std::vector<std::string> shown;
 };
 
@@ -315,7 +316,7 @@ TEST(Acquisition, PcStartDialogPresetsChoiceOneAndBuildsTheChosenMethod)
     EXPECT_EQ(f.ws->startup.acquisitionMode, 1);
     ASSERT_NE(f.ws->acquisitionManager->Mode(), nullptr);
     EXPECT_EQ(f.ws->acquisitionManager->surveyType, 4);
-    EXPECT_FALSE(FinishStartPanel(*f.ws));
+    EXPECT_FALSE(FinishStartPanel(*f.ws, f.windows));
     EXPECT_EQ(f.ws->startup.acquisitionMode, 1);
 }
 
@@ -350,8 +351,20 @@ TEST(Acquisition, CancelledInstrumentMenuKeepsTheShownMethod)
     EXPECT_EQ(f.ws->acquisitionManager->surveyType, 1);
     EXPECT_NE(f.ws->acquisitionManager->Mode(), nullptr);
     EXPECT_EQ(f.ws->acquisitionStartupValue, 0);  // English with the instrument menu
-    EXPECT_FALSE(FinishStartPanel(*f.ws));
+    EXPECT_FALSE(FinishStartPanel(*f.ws, f.windows));
     EXPECT_EQ(f.ws->startup.acquisitionMode, 1);
+}
+
+// "No data acquisition": once the splash's time is over, the frame shows the normal screen.
+TEST(Acquisition, NoDataAcquisitionOnTheInstrumentMenuEndsInTheNormalScreen)
+{
+    Fixture f(kRegisteredEnglish);
+    f.ui.AnswerDialog("CAcquisitionMenuDlg", {{"Survey type", "#0"}});
+    RunStartup(*f.ws, "DataAcquisitionONQKW", f.ui, f.windows);
+    EXPECT_EQ(f.ws->startup.acquisitionMode, 1);
+    EXPECT_TRUE(FinishStartPanel(*f.ws, f.windows));
+    EXPECT_EQ(f.ws->startup.acquisitionMode, 0);
+    EXPECT_EQ(f.windows.shown, (std::vector<std::string>{"splash", "normal screen"}));
 }
 
 TEST(Acquisition, InstrumentMenuIsPresetWithTheStoredMethod)
@@ -378,7 +391,7 @@ TEST(Acquisition, Qd7000ChoiceAndCancel)
         EXPECT_EQ(f.ws->acquisitionManager->surveyType, 8);
         EXPECT_NE(f.ws->acquisitionManager->Mode(), nullptr);
         EXPECT_EQ(Profile(f.path).GetInt("General", "QD7000Menu"), 0);
-        EXPECT_FALSE(FinishStartPanel(*f.ws));
+        EXPECT_FALSE(FinishStartPanel(*f.ws, f.windows));
         // Bar A carries the wizard's prompt; Enter opens a record.
         const std::string prompt = "Press Enter key to start Surface Wave Analysis Wizard.";
         EXPECT_EQ(ModeTexts(*f.ws).prompt, prompt);
@@ -403,7 +416,7 @@ TEST(Acquisition, NormalModeShowsTheStartPanelAndAsksNothingMore)
     const StartupResult r = RunStartup(*f.ws, "", f.ui, f.windows);
     EXPECT_EQ(r.splashMode, 0);
     EXPECT_EQ(f.ws->acquisitionManager, nullptr);
-    EXPECT_FALSE(FinishStartPanel(*f.ws));
+    EXPECT_FALSE(FinishStartPanel(*f.ws, f.windows));
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ public:
     void RequestClose() override {}
     void ShowAbout() override {}
     StatusPanes* Status() override { return nullptr; }
+    void LeaveAcquisitionScreen() override { ++acquisitionScreensLeft; }
     std::vector<std::string> titles;
+    int acquisitionScreensLeft = 0;
 };
 
 struct FileRoad {

@@ -8,6 +8,7 @@
 
 #include "app/formats/file_commands.h"
 #include "app/formats/file_road_fixture.h"
+#include "app/view/record_drawing.h"
 #include "platform/byte_io.h"
 
 namespace velk {
@@ -119,6 +120,19 @@ TEST_F(FileListCommands, OpenTextListCancelKeepsTheListAndOkTakesIt)
     const UiCall& open = ui.Calls()[1];
     ASSERT_EQ(open.kind, UiCallKind::OpenFile);
     EXPECT_EQ(open.file.filters.at(0).description, "File list(*.xml)");
+}
+
+// The survey line asked for at start, its file dialog cancelled: acquisition mode ends, and the
+// frame shows the normal screen.
+TEST_F(FileListCommands, LineAskedAtStartCancelledLeavesTheAcquisitionScreen)
+{
+    ws.startup.acquisitionMode = 1;
+    ws.survey.openLineRequest = 1;
+    ui.CancelFileOpen();
+    CommandContext c = Context();
+    OnFirstShow(c);
+    EXPECT_EQ(ws.startup.acquisitionMode, 0);
+    EXPECT_EQ(frame.acquisitionScreensLeft, 1);
 }
 
 TEST_F(FileListCommands, ShiftFileListReadsTheFileAgain)
