@@ -280,6 +280,33 @@ std::string OrgIntervalWarning(int language, double intervalMs)
                    intervalMs, text.c_str());
 }
 
+std::string OrgDelayText(double delayMs)
+{
+    // Nine characters between offsets 65 and 74: as many decimals (three, microseconds) as fit.
+    for (int decimals = 3; decimals >= 0; --decimals) {
+        const std::string text = FormatC("%+0*.*f", kOrgDelayWidth, decimals, delayMs);
+        if (text.size() <= static_cast<size_t>(kOrgDelayWidth)) return text;
+    }
+    return delayMs < 0.0 ? "-99999999" : "+99999999";
+}
+
+std::string OrgDelayWarning(int language, std::span<const CTraceHeader> headers, int count)
+{
+    count = std::clamp<int>(count, 0, static_cast<int>(headers.size()));
+    if (count < 1) return {};
+    const std::string text = OrgDelayText(headers[0].delayUs * 0.001);
+    const float back = MicrosecondsOf(ScanDoublePrefix(text).value_or(0.0));
+    for (int i = 0; i < count; ++i) {
+        const float own = headers[static_cast<size_t>(i)].delayUs;
+        if (own == back) continue;
+        return FormatC(Msg(language, " The .ORG file holds one pre-trigger delay for all its traces: \"%s\" ms ! \n Trace %d starts at %g ms.",
+                           " .ORG ファイルには全トレース共通の遅延時間が 1 つだけ \"%s\" ms と書かれます ! \n トレース %d は %g ms から始まります。")
+                           .c_str(),
+                       text.c_str(), i + 1, own * 0.001);
+    }
+    return {};
+}
+
 WriteStatus WriteTorvaneOrg(ByteSink& sink, const Matrix2D<float>& rows, std::span<const CTraceHeader> headers,
                             int count)
 {
@@ -313,7 +340,7 @@ WriteStatus WriteTorvaneOrg(ByteSink& sink, const Matrix2D<float>& rows, std::sp
     field(51, FormatC("%d", count), 53);
     field(54, FormatC("%d", n), 58);
     field(59, OrgIntervalText(intervalMs), 64);
-    field(65, "+0000.000", 74);
+    field(65, OrgDelayText(headers[0].delayUs * 0.001), 74);  // the reader's delay in ms
     field(75, "0.00", 79);
     field(80, "0.00", 84);
     for (int c = 0; c < count; ++c) {

@@ -83,8 +83,8 @@ int ReadTorvaneOrgVariant(ByteSource& file, std::span<CTraceHeader> headers, For
 // The same from a path; one less for paths that contain "ifp" or "IFP".
 int ReadTorvaneOrgVariantFile(const std::string& path, std::span<CTraceHeader> headers, FormatContext& ctx);
 
-// Writes traces 0 .. count-1 as a 32-bit .ORG record: C = count, n and the interval from the
-// first trace; every trace n samples (zeros beyond its own count), each the nearest integer to
+// Writes traces 0 .. count-1 as a 32-bit .ORG record: C = count, n, the interval and the delay
+// from the first trace; every trace n samples (zeros beyond its own count), each the nearest integer to
 // the sample times the written gain factor, so a record read back and saved again keeps its
 // integers. Refused (nothing written):
 // C above 99, n above 9999 or below 1, too few rows or headers. The interval field has five
@@ -99,5 +99,14 @@ WriteStatus WriteTorvaneOrgFile(const std::string& path, const Matrix2D<float>& 
 // back as the same float (0.03125 ms is written "0.031"); empty when they do.
 std::string OrgIntervalText(double intervalMs);
 std::string OrgIntervalWarning(int language, double intervalMs);
+
+// The delay field: the delay (ms, the first sample's time from the trigger) as "%+09.3f"
+// ("-0040.800"), fewer decimals when it needs more than nine characters. Read back it gives the
+// delay to the microsecond.
+inline constexpr int kOrgDelayWidth = 9;
+std::string OrgDelayText(double delayMs);
+// The warning when the field does not give every trace its own delay back (traces of shots
+// with different delays, or a delay beyond the field); empty when it does.
+std::string OrgDelayWarning(int language, std::span<const CTraceHeader> headers, int count);
 
 }  // namespace velk

@@ -403,12 +403,12 @@ int TaperAllTraces(Workspace& ws, UiHost& ui, float intercept1, float intercept2
 int OnEditPretrigger(Workspace& ws, UiHost& ui)
 {
     CPretriggerDlg dlg;
-    dlg.pretrigger = -ws.display.displayTimeOffset;
+    dlg.pretrigger = 0.0f - ws.display.displayTimeOffset;  // a record without delay shows 0, not -0
     DialogRequest request = dlg.Request(Language(ws));
     if (!ui.RunDialog(request)) {
         return 0;
     }
-    ws.display.displayTimeOffset = -dlg.pretrigger;
+    ws.display.displayTimeOffset = 0.0f - dlg.pretrigger;
     for (int i = 0; i < ws.store.TraceCount(); ++i) {
         ws.store.current.headers[static_cast<size_t>(i)].delayUs = ws.display.displayTimeOffset * 1000.0f;
     }

@@ -461,6 +461,8 @@ void RegisterTorvaneOrgFormat(FormatRegistry& registry)
         if (count > 0) {
             const std::string shortened = OrgIntervalWarning(ctx.language, ctx.headers[0].intervalUs * 0.001);
             if (!shortened.empty()) ctx.ui.Message(shortened, MsgButtons::Ok, MsgIcon::Warning);
+            const std::string delay = OrgDelayWarning(ctx.language, ctx.headers, count);
+            if (!delay.empty()) ctx.ui.Message(delay, MsgButtons::Ok, MsgIcon::Warning);
         }
         const WriteStatus status = WriteTorvaneOrg(sink, store.current.rows, ctx.headers, count);
         if (!status) ctx.error = status.error;

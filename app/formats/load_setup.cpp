@@ -126,8 +126,17 @@ void CommitLoadTarget(Workspace& ws, const LoadTarget& target, int count, bool c
     WaveformStore& store = ws.store;
     const int start = target.Start();
     count = std::clamp(count, 0, std::min(target.Capacity(), store.MaxTraces() - start));
+    CParameterSet& p = store.Params();
+    const int held = store.TraceCount();
     for (int k = 0; k < count; ++k) {
         const auto i = static_cast<size_t>(start + k);
+        // A trace read beyond the record held (appended) has no pick until the traveltime data
+        // gives it one: its slot may still hold a pick of a longer record shown before. The
+        // held record's own picks stay for the merge that follows on some roads.
+        if (start + k >= held) {
+            if (i < p.pickTimes.size()) p.pickTimes[i] = 0.0f;
+            if (i < p.layerCodes.size()) p.layerCodes[i] = 3;
+        }
         std::span<float> row = store.current.rows.Row(start + k);
         std::span<const float> read = target.RowIfAny(k);
         const size_t n = std::min(row.size(), read.size());

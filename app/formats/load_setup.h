@@ -68,8 +68,9 @@ bool HasUsableInterval(const CTraceHeader& first);
 void ShowUnknownFileFormat(UiHost& ui, int language);
 
 // Copies traces 0..count-1 of the target into the store at target.Start() + k: rows (zero
-// beyond what was read), extended headers and, with copyHeaders, the headers. Count is
-// clamped to the target's capacity and the store.
+// beyond what was read), extended headers and, with copyHeaders, the headers; a trace beyond
+// the record held (appended) gets no pick (time 0, layer code 3). Count is clamped to the
+// target's capacity and the store.
 void CommitLoadTarget(Workspace& ws, const LoadTarget& target, int count, bool copyHeaders);
 
 // What the set-up steps need to know about the load besides the traces.

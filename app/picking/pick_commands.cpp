@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -127,7 +128,56 @@ TraveltimeTextSet RostrelSetOnShow(const Workspace& ws)
                                                              : TraveltimeTextSet::FirstArrivals;
 }
 
-int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, TraveltimeTextSet which)
+namespace {
+
+// Whether a set has anything to write: a shot (or curve) or a section of the refraction program.
+bool SetHoldsData(const CTraveltimeSet& set)
+{
+    return set.shotCount > 0 || set.rowsA > 0 || set.entriesB > 0 || set.rowsC > 0;
+}
+
+// Whether the file at `path` holds something an empty set would destroy: anything but nothing,
+// an empty file or a traveltime text of no shot and no section. A file that cannot be read is
+// taken to hold data.
+bool FileHoldsData(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    const std::optional<std::string> text = ReadText(path);
+    if (!text) return true;
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    auto scratch = std::make_unique<CTraveltimeSet>();
+    TraveltimeTextOptions options;
+    options.keepEmptyShots = true;
+    const TraveltimeTextRead read = ParseTraveltimeText(*scratch, *text, options);
+    return !read.headerRead || read.shotsDeclared > 0 || SetHoldsData(*scratch);
+}
+
+}  // namespace
+
+std::string NothingToSaveText(int language, TraveltimeTextSet which, const std::string& path)
+{
+    const bool curves = which == TraveltimeTextSet::PhaseVelocityCurves;
+    const std::string text =
+        curves ? Msg(language, "There are no phase-velocity curves to save: %s holds data and has not been replaced.",
+                     "保存する位相速度曲線がありません: %s にはデータがあるため置き換えていません。")
+               : Msg(language, "There is no first-arrival data to save: %s holds data and has not been replaced.",
+                     "保存する初動データがありません: %s にはデータがあるため置き換えていません。");
+    return FormatC(text.c_str(), path.c_str());
+}
+
+std::string ReplaceOtherKindQuestion(int language, TraveltimeTextSet which, const std::string& path)
+{
+    const bool curves = which == TraveltimeTextSet::PhaseVelocityCurves;
+    const std::string text =
+        curves ? Msg(language, "%s holds first-arrival data.\nReplace it with the phase-velocity curves?",
+                     "%s には初動データが入っています。\n位相速度曲線で置き換えますか?")
+               : Msg(language, "%s holds phase-velocity curves.\nReplace them with the first-arrival data?",
+                     "%s には位相速度曲線が入っています。\n初動データで置き換えますか?");
+    return FormatC(text.c_str(), path.c_str());
+}
+
+int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, TraveltimeTextSet which, bool askOtherKind)
 {
     const int language = Language(ws);
     DisplayState& d = ws.display;
@@ -135,8 +185,22 @@ int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, Travelti
     // The caller names the set; the file's declared kind then tells every reader which it is.
     const int curves = which == TraveltimeTextSet::PhaseVelocityCurves ? 1 : 0;
     CTraveltimeSet& set = curves == 1 ? ws.curveSet : ws.traveltimeSet;
+    MergeRecordPicks(ws);
+    // An empty set never replaces a file that holds data (the curves opened beside a shot on
+    // show, saved back under their name).
+    if (!SetHoldsData(set) && FileHoldsData(path)) {
+        ui.Message(NothingToSaveText(language, which, path), MsgButtons::Ok, MsgIcon::Warning);
+        return 0;
+    }
+    if (askOtherKind) {
+        const TraveltimeTextSet declared = TraveltimeFileSetOf(path);
+        if (declared != TraveltimeTextSet::None && declared != which &&
+            ui.Message(ReplaceOtherKindQuestion(language, which, path), MsgButtons::YesNo, MsgIcon::Question) !=
+                MsgResult::Yes) {
+            return 0;
+        }
+    }
     const bool saved = SaveText(ui, language, path, CannotOpenAFileText(language), [&] {
-        MergeRecordPicks(ws);
         if (curves == 1) {
             set.kindWritten = 20;
         } else {
@@ -162,7 +226,8 @@ int OnSaveRostrelFile(CommandContext& ctx)
     request.overwritePrompt = false;
     const std::optional<std::string> path = ctx.ui.SaveFile(request);
     if (!path) return 0;
-    SaveRostrelFile(ctx.ws, ctx.ui, RostrelSavePath(*path, which), which);
+    // No overwrite question for a file of the same kind; one of the other kind is asked about.
+    SaveRostrelFile(ctx.ws, ctx.ui, RostrelSavePath(*path, which), which, true);
     return 1;
 }
 

@@ -57,9 +57,18 @@ TraveltimeTextSet RostrelSetOnShow(const Workspace& ws);
 // Saves to `path` (as given) the set the caller names (`which`): the phase-velocity
 // curves in their format (version 2000, kind 20), or the first arrivals in theirs (kind at least
 // 10 for amplitude picks), after the record's picks were merged into the set of their kind; the
-// times in the seconds flag's unit. Tells the user
-// what happened; 1 when the file was written.
-int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, TraveltimeTextSet which);
+// times in the seconds flag's unit. A set with nothing in it never replaces a file that holds
+// data (NothingToSaveText, nothing written); with `askOtherKind`, a file that declares the other
+// kind is replaced only after Yes to ReplaceOtherKindQuestion. Tells the user what happened; 1
+// when the file was written.
+int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, TraveltimeTextSet which,
+                    bool askOtherKind = false);
+// "There is no first-arrival data to save: <path> holds data and has not been replaced." (or
+// "There are no phase-velocity curves to save: ...").
+std::string NothingToSaveText(int language, TraveltimeTextSet which, const std::string& path);
+// "<path> holds phase-velocity curves.\nReplace them with the first-arrival data?" (or the
+// question the other way round), before `which` replaces a file of the other kind.
+std::string ReplaceOtherKindQuestion(int language, TraveltimeTextSet which, const std::string& path);
 
 // Reads the traveltime file at `path` into the traveltime set (ReadRostrelText): edit mode 3 in
 // amplitude mode, else 1, the curves shown, and the message of the read. A file that cannot be

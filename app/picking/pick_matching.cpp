@@ -102,15 +102,14 @@ int MergeGatherPicks(Workspace& ws, int count)
     return dropped;
 }
 
-// Pick value 0 and layer code 3 on every trace of the record.
+// Pick value 0 and layer code 3 in every slot, the record's traces and those beyond them: a
+// slot beyond a shorter record still holds the pick of a longer one shown before, which traces
+// appended later would carry into the traveltime data.
 void ClearRecordPicks(Workspace& ws)
 {
     CParameterSet& p = ws.store.Params();
-    const int count = std::min<int>(ws.store.TraceCount(), static_cast<int>(p.pickTimes.size()));
-    for (int i = 0; i < count; ++i) {
-        p.pickTimes[static_cast<size_t>(i)] = 0.0f;
-        if (static_cast<size_t>(i) < p.layerCodes.size()) p.layerCodes[static_cast<size_t>(i)] = 3;
-    }
+    std::fill(p.pickTimes.begin(), p.pickTimes.end(), 0.0f);
+    std::fill(p.layerCodes.begin(), p.layerCodes.end(), 3);
 }
 
 // The picks of shot s of `set` onto every trace whose receiver lies within 0.0001 m of a pick's

@@ -59,13 +59,14 @@ float PickTimeOffset(const Workspace& ws, int i);
 // not store (it is full at 501 shots or 1001 picks per shot; counted for the command's message).
 int MergeRecordPicks(Workspace& ws);
 
-// Clears the record's picks (time 0, layer code 3) and the pending-curve flag; then, for a shot
-// record (record kind 0), the first shot of the traveltime set within 0.01 of the record's source
-// position matches and every trace whose receiver lies within 0.0001 of a pick's receiver gets
-// that pick's time and code (not in amplitude mode; a later pick overwrites an earlier one); for
-// a dispersion image the first curve of ws.curveSet at its position becomes the pending curve and
-// nothing is copied. A gather's traces each get the pick of their own shot at their own receiver;
-// a record that stands for no shot gets none. Returns 1 when a shot matched, else 0.
+// Clears the record's picks (time 0, layer code 3; every slot, also beyond its traces) and the
+// pending-curve flag; then, for a shot record (record kind 0), the first shot of the traveltime
+// set within 0.01 of the record's source position matches and every trace whose receiver lies
+// within 0.0001 of a pick's receiver gets that pick's time and code (not in amplitude mode; a
+// later pick overwrites an earlier one); for a dispersion image the first curve of ws.curveSet at
+// its position becomes the pending curve and nothing is copied. A gather's traces each get the
+// pick of their own shot at their own receiver; a record that stands for no shot gets none.
+// Returns 1 when a shot matched, else 0.
 int MatchPicksToTraces(Workspace& ws);
 
 // The record's source position := trace 1's source word (m). The common step after a road that

@@ -550,6 +550,55 @@ TEST_F(RecordArrival, AppendedShotsFileEachTracesPickUnderItsOwnShot)
     EXPECT_EQ(w.StoredPick(kShownSource, line.Receiver(0)), kOldPick);
 }
 
+// A shot on show after a longer record (48 traces, picked): the traces appended to it carry none
+// of the longer record's picks, whether a shot is appended (its stored picks stay its own), a
+// CMP gather (the shot on show keeps its picks), or the shot came back by Undo.
+TEST_F(RecordArrival, AppendedTracesCarryNoPickOfALongerRecordShownBefore)
+{
+    const std::string longer = shots + "/long_48.sg2";
+    {
+        Matrix2D<float> rows(0, 47, 0, 399);
+        std::vector<CTraceHeader> headers(48);
+        for (int i = 0; i < 48; ++i) {
+            headers[static_cast<size_t>(i)].Set(i + 1, i * 200, 5000, 1, 1, 0.0f, 125.0f, 400);
+            for (int k = 0; k < 400; ++k) rows[i][k] = std::sin(0.05f * static_cast<float>(k * (i + 1)));
+        }
+        ASSERT_TRUE(WriteSeg2File(longer, rows, headers, 48, 4, 1.0f).ok);
+    }
+    const std::string gather = shots + "/cmp_000250.sg2";
+    ASSERT_TRUE(SimulatedLine{}.WriteShot(gather, 30.0f, 5));
+    const struct {
+        const char* road;
+        std::string appended;
+        bool undo;
+    } roads[] = {{"shot", shots + "/shot_b.sg2", false}, {"CMP gather", gather, false}, {"after Undo", shots + "/shot_b.sg2", true}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        Walk w(shots, out);  // the shot at 12.5 m on show, picked at 7 ms
+        w.ui.files = {longer};
+        ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);
+        ASSERT_EQ(w.ws.store.TraceCount(), 48);
+        for (int i = 0; i < 48; ++i) w.ws.store.Params().pickTimes[static_cast<size_t>(i)] = 100.0f + static_cast<float>(i);
+        if (r.undo) {
+            ASSERT_EQ(w.Run(cmd::kEditUndo), 1);
+        } else {
+            w.ui.files = {shots + "/shot_c.sg2"};
+            ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);
+        }
+        ASSERT_EQ(w.ws.store.TraceCount(), 24);
+        w.ui.files = {r.appended};
+        ASSERT_EQ(w.Run(cmd::kAppendSelectedFiles), 1);
+        ASSERT_EQ(w.ws.store.TraceCount(), 48);
+        w.ui.files = {shots + "/shot_a.sg2"};
+        ASSERT_EQ(w.Run(cmd::kOpenSeg2), 1);  // the record's picks to the set
+        for (int k = 0; k < 24; ++k) {
+            const float x = 2.0f * static_cast<float>(k);
+            EXPECT_EQ(w.StoredPick(kShownSource, x), kOldPick) << x;
+            EXPECT_EQ(w.StoredPick(kListedSource, x), 10.0f + static_cast<float>(k)) << x;
+        }
+    }
+}
+
 // A CMP gather by its name, opened from the File menu beside a field shot at its position, stands
 // for no shot: it shows no picks and its picks leave the shot's field picks as they were. So
 // does a shot with the gather appended.

@@ -49,8 +49,14 @@ class CrewUiHost : public NullUiHost {
 public:
     int surveyType = 4;
     std::vector<std::string> messages;
+    std::string openFile;  // the file the open dialogs choose (none when empty)
 
 protected:
+    std::optional<std::string> DoOpenFile(const FileRequest&) override
+    {
+        if (openFile.empty()) return std::nullopt;
+        return openFile;
+    }
     MsgResult DoMessage(const MessageRequest& r) override
     {
         messages.push_back(r.text);
@@ -214,6 +220,25 @@ TEST(FieldLines, RefractionPicksAtTrueTimesAndEachLineKeepsItsFiles)
     EXPECT_NE(testing::ReadFileBytes(f.File(automatic)), kept["qk" + first + "_automatic.txt"]);
     EXPECT_NE(testing::ReadFileBytes(f.File("qk" + third + ".pvs")), kept["qk" + first + ".pvs"]);
     for (const std::string& m : f.ui.messages) EXPECT_EQ(m.find("already exist"), std::string::npos) << m;
+
+    // The first line reopened by "Open file list": its result file, named ".pvs" but declaring
+    // first arrivals, goes back into the traveltime data with every pick, none among the curves.
+    f.ws.traveltimeSet.shotCount = 0;
+    f.ws.curveSet.shotCount = 0;
+    f.ui.openFile = f.File("qk" + first + ".xml");
+    CommandContext ctx = f.Context();
+    ASSERT_EQ(RunCommand(f.table, cmd::kOpenFileList, ctx), 1);
+    EXPECT_EQ(f.ws.acquisitionManager->LineId(), first);
+    EXPECT_EQ(f.ws.curveSet.shotCount, 0);
+    const CTraveltimeSet& back = f.ws.traveltimeSet;
+    for (int s = 0; s < read.shotCount; ++s) {
+        int found = -1;
+        for (int b = 0; b < back.shotCount; ++b)
+            if (back.sourcePosition[b] == read.sourcePosition[s]) found = b;
+        ASSERT_GE(found, 0) << read.sourcePosition[s];
+        ASSERT_EQ(back.pickCount[found], read.pickCount[s]) << s;
+        for (int p = 0; p < read.pickCount[s]; ++p) EXPECT_EQ(back.T(found, p), read.T(s, p)) << s << " " << p;
+    }
 }
 
 // The pick of shot `source` at receiver `x` (m), or -1 when the set holds none.

@@ -316,6 +316,12 @@ TEST_F(TraceEdit, KillZeroesSelectedTracesAndOnYesTheGroupsTraces)
 TEST_F(TraceEdit, PretriggerSetsTheOffsetAndEveryDelay)
 {
     LoadLcg(1, 3, 10, 1000.0f);
+    ws->display.displayTimeOffset = 0.0f;  // a record without delay
+    ui.AnswerDialogWith("CPretriggerDlg", [](DialogRequest& r) {
+        EXPECT_EQ(r.Find("Pre-trigger")->Text(), "0");
+        return false;
+    });
+    ASSERT_EQ(OnEditPretrigger(*ws, ui), 0);
     ws->display.displayTimeOffset = -4.0f;
     ws->settings.triggerPlot = -1;
     ui.AnswerDialogWith("CPretriggerDlg", [](DialogRequest& r) {

@@ -87,6 +87,47 @@ TEST(InstrumentRoads, OrgThroughFileOpenAndSave)
     EXPECT_EQ(ReadFileBytes(out), old);
 }
 
+// A record that starts 40.8 ms before its trigger, as the instrument records, saved as .ORG by
+// File > Save As and opened again: every trace keeps its delay, so its picks stay times from the
+// shot. A shot of another delay appended to it cannot keep its own: the save says so.
+TEST(InstrumentRoads, OrgKeepsTheRecordsDelay)
+{
+    FileRoad f;
+    auto shot = [&](const std::string& name, int traces, float delayUs, int32_t source) {
+        Matrix2D<float> rows(0, traces - 1, 0, 99);
+        std::vector<CTraceHeader> headers(static_cast<size_t>(traces));
+        for (int i = 0; i < traces; ++i) {
+            headers[static_cast<size_t>(i)].Set(i + 1, i * 100, source, 12, 1, delayUs, 200.0f, 100);
+            for (int k = 0; k < 100; ++k) rows[i][k] = static_cast<float>(((i + 1) * (k + 3)) % 41 - 20);
+        }
+        const std::string path = f.folder.File(name);
+        EXPECT_TRUE(WriteEightHeaderFile(path, rows, headers, traces).ok);
+        return path;
+    };
+    f.ui.ExpectAnyMessage();
+    ASSERT_TRUE(f.doc.LoadRecord(f.ws, shot("qkaa0001.8hd", 25, -40800.0f, -250), f.ui));
+    const std::string out = f.folder.File("qkaa0001.ORG");
+    ASSERT_TRUE(f.doc.SaveRecord(f.ws, out, f.ui));
+    f.ui.AnswerDialog("COpenDataFileDlg");
+    f.ui.ExpectAnyMessage();
+    ASSERT_TRUE(f.doc.LoadRecord(f.ws, out, f.ui));
+    ASSERT_EQ(f.ws.store.TraceCount(), 25);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(f.H(i).delayUs, -40800.0f) << i;
+    EXPECT_FLOAT_EQ(f.ws.display.displayTimeOffset, -40.8f);
+    EXPECT_EQ(OrgDelayText(-40.8), "-0040.800");
+    EXPECT_EQ(OrgDelayText(12345.6789), "+12345.68");
+
+    // A one-trace shot from 15 ms after its trigger appended: one delay for both, said first.
+    f.ui.AnswerDialog("COpenDataFileDlg", {{"File", "#1"}});
+    f.ui.AnswerDialog("CSourceLocationDlg");
+    f.ui.ExpectAnyMessage();
+    ASSERT_TRUE(f.doc.LoadRecord(f.ws, shot("late.8hd", 1, 15000.0f, 4750), f.ui));
+    ASSERT_EQ(f.ws.store.TraceCount(), 26);
+    f.ui.ExpectMessage(" The .ORG file holds one pre-trigger delay for all its traces: \"+0015.000\" ms ! \n Trace 2 "
+                       "starts at -40.8 ms.");  // the appended trace first: the record is sorted by receiver
+    ASSERT_TRUE(f.doc.SaveRecord(f.ws, f.folder.File("both.ORG"), f.ui));
+}
+
 TEST(InstrumentRoads, Torvane9NewThenAFailedAppendThenAnAppend)
 {
     FileRoad f;

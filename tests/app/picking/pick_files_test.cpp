@@ -392,6 +392,47 @@ TEST_F(PickTest, RostrelSaveAndOpenCommands)
     OnOpenRostrelFile(ctx);
 }
 
+// A line's curves file opened beside the shot on show and saved back under its own name keeps its
+// curves: with no first arrival to save it is not replaced at all, and once the shot is picked the
+// user is asked before first arrivals replace the curves; the same the other way round.
+TEST_F(PickTest, AnEmptySetReplacesNoFileAndTheOtherKindIsAskedAbout)
+{
+    const std::string pvs = dir.File("qkab.pvs");
+    const std::string curves = ReadFileText(std::string(VELK_TEST_DATA) + "/picks/v2000-kind20.pvs");
+    WriteFileText(pvs, curves);
+    ui.AnswerFileOpen(pvs);
+    ui.ExpectMessage("Rostrel file has been read !");
+    Run(cmd::kOpenRostrelFile);
+    ASSERT_EQ(ws->curveSet.shotCount, 2);
+
+    ui.AnswerFileSave(pvs);
+    ui.ExpectMessage("There is no first-arrival data to save: " + pvs + " holds data and has not been replaced.");
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(ReadFileText(pvs), curves);
+
+    P().pickTimes = {5.0f, 6.0f, 0.0f, 0.0f};
+    P().layerCodes = {1, 1, 3, 3};
+    const std::string question = pvs + " holds phase-velocity curves.\nReplace them with the first-arrival data?";
+    ui.AnswerFileSave(pvs);
+    ui.ExpectMessage(question, MsgButtons::YesNo, MsgResult::No);
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(ReadFileText(pvs), curves);
+    ui.AnswerFileSave(pvs);
+    ui.ExpectMessage(question, MsgButtons::YesNo, MsgResult::Yes);
+    ui.ExpectMessage("Rostrel file has been saved");
+    Run(cmd::kSaveRostrelFile);
+    ASSERT_EQ(TraveltimeFileSetOf(pvs), TraveltimeTextSet::FirstArrivals);
+    const std::string arrivals = ReadFileText(pvs);
+
+    // A dispersion image on show: its curves over the first arrivals only after Yes.
+    P().recordKind = kRecordDispersion;
+    ui.AnswerFileSave(pvs);
+    ui.ExpectMessage(pvs + " holds first-arrival data.\nReplace it with the phase-velocity curves?", MsgButtons::YesNo,
+                     MsgResult::No);
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(ReadFileText(pvs), arrivals);
+}
+
 TEST_F(PickTest, UpdatingTheCurvesPublishesTheSetToAnOpenBlock)
 {
     SetSharedBlockPrefix("velk-test-" + std::to_string(::getpid()) + "-pick-");
