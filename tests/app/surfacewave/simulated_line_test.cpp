@@ -45,9 +45,11 @@ protected:
 
     // The line's shot files in their own folder, written with our SEG-2 writer: shot n over
     // receivers `spacing` m apart from first(n), its source at source(n); with descending(n) the
-    // file holds the traces from the far receiver back to the first.
+    // file holds the traces from the far receiver back to the first; with traces(n) the file
+    // keeps that many of its first traces.
     template <class First, class Source>
-    void ShootLine(int shots, double spacing, First first, Source source, std::function<bool(int)> descending = {})
+    void ShootLine(int shots, double spacing, First first, Source source, std::function<bool(int)> descending = {},
+                   std::function<int(int)> traces = {})
     {
         SimulatorConfig config;
         EXPECT_TRUE(ParseSurfaceWave("400,150,15", config));
@@ -69,7 +71,7 @@ protected:
                 for (int i = 0; i < kSamples; ++i) rows[k][i] = static_cast<float>(record[static_cast<size_t>(r)][static_cast<size_t>(i)]);
             }
             const std::string path = (line / FormatC("%d.sg2", 1001 + n)).string();
-            EXPECT_TRUE(WriteSeg2File(path, rows, headers, kChannels, 4, 1.0f).ok);
+            EXPECT_TRUE(WriteSeg2File(path, rows, headers, traces ? traces(n) : kChannels, 4, 1.0f).ok);
         }
     }
 
@@ -288,6 +290,91 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
                      gather.filename().string());
     Run(cmd::kPhaseVelocityCurves2D);
     Run(cmd::kMakeCmpGatherFiles2D);
+}
+
+// Lists whose first member holds one trace take every member's positions from the files: the
+// gathers of a line whose edge bin holds one pair, listed from their folder, and shots whose
+// first file by name is a one-trace record.
+TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispersion)
+{
+    // "Phase velocity (2D : automatic)" on the list: per curve its position and its points.
+    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
+    auto curves = [&] {
+        ui.SetStrict(false);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPhaseVelocityCurves2D);
+        EXPECT_TRUE(ui.VerifyAndClear());
+        ui.SetStrict(true);
+        const CTraveltimeSet& set = ws.curveSet;
+        std::vector<Curve> out;
+        for (int s = 0; s < set.shotCount; ++s) {
+            out.push_back({set.sourcePosition[s], {}});
+            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
+        }
+        return out;
+    };
+    // The share of the points at 10-40 Hz within 5 % of c(f).
+    auto share = [](const std::vector<Curve>& some) {
+        int inBand = 0, near = 0;
+        for (const Curve& c : some) {
+            for (const auto& [f, v] : c.second) {
+                if (f < 10.0f || f > 40.0f) continue;
+                ++inBand;
+                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
+            }
+        }
+        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
+                    100.0 * near / std::max(inBand, 1));
+        return static_cast<double>(near) / std::max(inBand, 1);
+    };
+    // The first member as the list reads it.
+    auto firstMemberTraces = [&](const char* name) {
+        std::vector<CTraceHeader> headers(static_cast<size_t>(ws.store.MaxTraces()));
+        std::string path;
+        const int n = ws.fileGroup.ReadNthFileHeader(headers, 0, &path, MakeGroupReadContext(ws, ui));
+        EXPECT_EQ(std::filesystem::path(path).filename().string(), name);
+        return n;
+    };
+
+    // Five shots on one spread (0-46 m at 2 m); "Make CMP gather files(2D)" into a new list.
+    constexpr std::array<double, 5> kSources = {-10.0, -5.0, -2.0, 48.0, 51.0};
+    ShootLine(5, 2.0, [](int) { return 0.0; }, [&](int n) { return kSources[static_cast<size_t>(n)]; });
+    ListTheLine(5);
+    ui.SetStrict(false);
+    ui.ExpectMessage("Make new file list ?", MsgResult::Ok);
+    ui.AnswerDialog("CCmpPhaseVelocityDlg");
+    ui.AnswerDialog("CCmpPhaseVelocityDlg");
+    Run(cmd::kMakeCmpGatherFiles2D);
+    const std::vector<Curve> made = curves();
+    ASSERT_GE(made.size(), 10u);
+    const std::filesystem::path gathers = line / kCmpGatherFolder;
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(gathers)) written += e.path().extension() == ".sg2";
+
+    // The same gathers in a new list of their folder: the edge bin's gather, with one trace,
+    // comes first; the curves are those of the list made with them.
+    ListFolder(gathers, written);
+    ASSERT_EQ(ws.fileGroup.cmpList, 1);
+    EXPECT_EQ(firstMemberTraces("cmp_-00100.sg2"), 1);
+    const std::vector<Curve> listed = curves();
+    EXPECT_EQ(listed, made);
+    // The CMPs near the ends of the spread, of few and short pairs, fall up to 16 % low at
+    // 16-20 Hz: 76 % (at -50 % before the gathers' own receivers were taken: none).
+    EXPECT_GE(share(listed), 0.7);
+
+    // Six shots, the first file a one-trace record: the other five give their curves.
+    line = std::filesystem::path(folder.Path()) / "shots";
+    ShootLine(6, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; }, {},
+              [](int n) { return n == 0 ? 1 : kChannels; });
+    ListTheLine(6);
+    EXPECT_EQ(firstMemberTraces("1001.sg2"), 1);
+    const std::vector<Curve> shots = curves();
+    ASSERT_EQ(shots.size(), 5u);
+    for (size_t s = 0; s < shots.size(); ++s) {
+        EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
+        EXPECT_GE(share({shots[s]}), 0.9);
+    }
 }
 
 // A repeated shot as the line's first two members, a split spread and a damaged member through "Phase velocity (2D : automatic)": every readable
