@@ -75,14 +75,9 @@ CmpFileFolder CmpFileFolderOf(Workspace& ws)
 
 std::string FileNamesText(int language, const std::vector<std::string>& names)
 {
-    constexpr size_t kShown = 20;
-    std::string list;
-    for (size_t i = 0; i < names.size() && i < kShown; ++i) list += "\n" + names[i];
-    if (names.size() <= kShown) return list;
-    const int more = static_cast<int>(names.size() - kShown);
-    return list + "\n" +
-           (more == 1 ? Msg(language, "... and 1 more file", "... ほか 1 ファイル")
-                      : FormatC(Msg(language, "... and %d more files", "... ほか %d ファイル").c_str(), more));
+    static constexpr MoreLinesText kMoreFiles{"... and %d more file", "... ほか %d ファイル", "... and %d more files",
+                                              "... ほか %d ファイル"};
+    return CappedLines(language, names, kMoreFiles);
 }
 
 bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals)
