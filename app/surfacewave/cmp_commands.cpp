@@ -366,16 +366,17 @@ public:
         return PickCurve(n, image);
     }
 
-    // The curves into the set and the file, and what the user is told.
-    void SaveAndTell(bool announce)
+    // The curves into the set and the file, `afterSaving`, and what the user is told.
+    void SaveAndTell(bool announce, const std::function<void()>& afterSaving)
     {
         progress_.reset();
+        PutLineCurves(ws_.curveSet, curves_);
+        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
+        if (afterSaving) afterSaving();
         if (refused_) {
             Warn(ui_, Msg(language_, "Some files gave no phase velocity-frequency image !",
                           "位相速度-周波数画像を作れないファイルがありました !"));
         }
-        PutLineCurves(ws_.curveSet, curves_);
-        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
         TellSharedPositions(ui_, language_, curves_, names_);
         if (stopped_) Warn(ui_, GatherTooLargeText(language_, ws_.store.MaxTraces()));
         TellSourcesLeftOut(ui_, language_, g_.entryCount);
@@ -521,7 +522,8 @@ private:
 
 }  // namespace
 
-int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce)
+int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce,
+                        const std::function<void()>& afterSaving)
 {
     const int files = MembersOfCurvesRun(ws, ui);
     if (files <= 0) return 0;
@@ -529,7 +531,7 @@ int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool annou
     for (int n = 0; n < files; ++n) {
         if (!run.Member(n)) return 0;
     }
-    run.SaveAndTell(announce);
+    run.SaveAndTell(announce, afterSaving);
     return files;
 }
 
@@ -561,10 +563,14 @@ int OnMakeCmpGatherFiles2D(CommandContext& c)
 
 int OnPhaseVelocityCurves2D(CommandContext& c)
 {
-    PhaseVelocityCurves(c.ws, c.ui, c.view, true);
-    WorkspaceFileGroup group(c.ws, c.ui);
+    // The next file is shown once the curves are saved, before the run tells its counts: the
+    // record on show when the run ends is the one it leaves, and the next file after it is the
+    // one after that. Every member was read by the run, and the ones that gave no curve are
+    // counted in what it tells: a member passed over here is not named again.
+    NullUiHost quiet;
+    WorkspaceFileGroup group(c.ws, quiet);
     StepContext step{c.ws, c.doc, c.ui, group, c.frame};
-    ShowNextWaveformFile(step, false);
+    PhaseVelocityCurves(c.ws, c.ui, c.view, true, [&] { ShowNextWaveformFile(step, false); });
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "app/surfacewave/cmp_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
+#include "app/view/view_commands.h"
 #include "formats/format_support.h"
 #include "formats/seg2.h"
 #include "platform/clock.h"
@@ -375,6 +376,57 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
         EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
         EXPECT_GE(share({shots[s]}), 0.9);
     }
+}
+
+// "Phase velocity (2D : automatic)" shows the next file once its curves are saved, before it tells
+// its counts, so that the record on show when it ends is the one it leaves; a damaged member it
+// passes over there is counted, not named again. Show next and previous go on from there.
+TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
+{
+    ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    {
+        std::FILE* f = std::fopen((line / "1002.sg2").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a record", f);
+        std::fclose(f);
+    }
+    ui.SetStrict(false);
+    ui.AnswerFolder(line.string());
+    ui.AnswerDialog("CUseFileInfoDlg");
+    ui.AnswerDialog("CFileListDlg");
+    Run(cmd::kMakeFileListFromFolder);
+    ui.ExpectMessage("Set waveform data ?");
+    Run(cmd::kSetUpGeometry);
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    ASSERT_EQ(doc.currentFileName, "1001.sg2");
+
+    // The frame notes each title with the number of calls made before it.
+    struct NotingFrame : testing::TitleOnlyFrame {
+        explicit NotingFrame(const ScriptedUiHost& host) : host(host) {}
+        void DocumentTitleChanged(const std::string& title) override { noted.emplace_back(title, host.Calls().size()); }
+        const ScriptedUiHost& host;
+        std::vector<std::pair<std::string, size_t>> noted;
+    } noting(ui);
+    ui.ClearCalls();
+    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.AnswerDialog("CMinMaxFrequencyDlg");
+    CommandContext ctx{ws, ui, doc, recent, nullptr, &noting};
+    RunCommand(table, cmd::kPhaseVelocityCurves2D, ctx);
+    const std::vector<std::string> said = ui.Messages();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "1 of 5 sources gave no phase-velocity curve.");
+    EXPECT_EQ(said[1].rfind("4 phase-velocity curves have been calculated !", 0), 0u);
+    const auto counted = std::find_if(ui.Calls().begin(), ui.Calls().end(),
+                                      [](const UiCall& c) { return c.kind == UiCallKind::Message; });
+    ASSERT_EQ(noting.noted.size(), 1u);
+    EXPECT_EQ(noting.noted[0].first, "1003.sg2");
+    EXPECT_LE(noting.noted[0].second, static_cast<size_t>(counted - ui.Calls().begin()));
+    EXPECT_EQ(ws.fileGroup.currentIndex, 2);
+
+    Run(cmd::kShowNextFile);
+    EXPECT_EQ(doc.currentFileName, "1004.sg2");
+    Run(cmd::kShowPreviousFile);
+    EXPECT_EQ(doc.currentFileName, "1003.sg2");
 }
 
 // A repeated shot as the line's first two members, a split spread and a damaged member through "Phase velocity (2D : automatic)": every readable
