@@ -289,8 +289,11 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
                      gather.filename().string());
     ui.ExpectMessage("The file list holds shot records and CMP gathers (1): make a list of the one or the other !\n" +
                      gather.filename().string());
+    ui.ExpectMessage("The file list holds shot records and CMP gathers (1): make a list of the one or the other !\n" +
+                     gather.filename().string());
     Run(cmd::kPhaseVelocityCurves2D);
     Run(cmd::kMakeCmpGatherFiles2D);
+    Run(cmd::kGroupCommonSourceDispersion);
 }
 
 // Lists whose first member holds one trace take every member's positions from the files: the
