@@ -343,16 +343,20 @@ public:
         if (count <= 0) return true;
         const std::span<const CTraceHeader> h(headers_.data(), static_cast<size_t>(count));
         SetSpreadLimits(h);
-        if (n == 0 && !AskForTheList()) return false;
+        // The dialogs come with the first member that gets to them, whether or not it is the
+        // list's first (a damaged first member asks nothing).
+        const bool first = !asked_;
+        if (first && !AskForTheList()) return false;
+        asked_ = true;
         s_.direction = listDirection_ == CPhaseVelocityDlg::kEachRecord ? ShotDirection(h) : listDirection_;
-        if (n == 0 && s_.yAxis == 0 && s_.method == 0) {
+        if (first && s_.yAxis == 0 && s_.method == 0) {
             Warn(ui_, Msg(language_, "Phase velocities are picked on an image whose Y-axis is the frequency !",
                           "位相速度は縦軸が周波数の画像で読み取ってください !"));
             return false;
         }
         PhaseVelocityImage image;
         MakeImage(h, image);
-        if (n == 0 && !HasImageRanges(s_)) {
+        if (first && !HasImageRanges(s_)) {
             // The ranges of the dialog give no image for any file: say so and write nothing.
             progress_.reset();
             RefuseImage(ws_, ui_, image, capacity_);
@@ -458,9 +462,11 @@ private:
         const PeakPickDialog dialog = [&](PeakPickParameters& edited) {
             return CMinMaxFrequencyDlg::Edit(edited, lastFrequency, km, s_.velocityUnitText, ui_, language_);
         };
+        const bool first = !picked_;
+        picked_ = true;
         const int picked = PickPeakTimes(rows, image.headers, traces, picks, codes, frequencies, amplitudes, parameters_,
-                                         n == 0, dialog);
-        if (n == 0) {
+                                         first, dialog);
+        if (first) {
             if (picked <= 0) {
                 s_.firstUse = parameters_.firstUse;
                 return false;
@@ -516,6 +522,8 @@ private:
     int listDirection_ = 0;  // the dialog's direction for every file
     int keptDirection_ = 0;  // the settings' direction after the run
     std::unique_ptr<ProgressSink> progress_;
+    bool asked_ = false;    // the transformation dialog was shown
+    bool picked_ = false;   // the picking dialog was shown
     bool refused_ = false;  // a member gave no image
     bool stopped_ = false;  // a shot gather beyond the trace capacity
 };

@@ -52,8 +52,8 @@ int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce,
 
 // The phase-velocity curve of every file of the list (at most 501): per file its gather on a
 // scratch record, the phase velocity-frequency transformation (dialog 206 for the first file
-// only) and the phase-velocity picker (its dialog for the first file
-// only). The dialog's "Direction" holds for every file: forward, backward, or (its start for a
+// that gives traces only) and the phase-velocity picker (its dialog for the first file that
+// gives an image only). The dialog's "Direction" holds for every file: forward, backward, or (its start for a
 // list of shots) "Each shot its own", which stacks each shot from its source's side
 // (ShotDirection); CMP gathers are stacked forward. A list that mixes shot records and CMP
 // gathers is refused. Cancel on either dialog ends the run with nothing written. Then the curves replace

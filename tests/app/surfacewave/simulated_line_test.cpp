@@ -381,14 +381,15 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
     }
 }
 
-// "Phase velocity (2D : automatic)" shows the next file once its curves are saved, before it tells
+// "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
+// with the first member read; it shows the next file once its curves are saved, before it tells
 // its counts, so that the record on show when it ends is the one it leaves; a damaged member it
 // passes over there is counted, not named again. Show next and previous go on from there.
 TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
 {
     ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
     {
-        std::FILE* f = std::fopen((line / "1002.sg2").string().c_str(), "wb");
+        std::FILE* f = std::fopen((line / "1001.sg2").string().c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("not a record", f);
         std::fclose(f);
@@ -401,7 +402,7 @@ TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
     ui.ExpectMessage("Set waveform data ?");
     Run(cmd::kSetUpGeometry);
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
-    ASSERT_EQ(doc.currentFileName, "1001.sg2");
+    ASSERT_EQ(doc.currentFileName, "1002.sg2");
 
     // The frame notes each title with the number of calls made before it.
     struct NotingFrame : testing::TitleOnlyFrame {
@@ -425,11 +426,13 @@ TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
     EXPECT_EQ(noting.noted[0].first, "1003.sg2");
     EXPECT_LE(noting.noted[0].second, static_cast<size_t>(counted - ui.Calls().begin()));
     EXPECT_EQ(ws.fileGroup.currentIndex, 2);
+    EXPECT_TRUE(ui.VerifyAndClear());
 
     Run(cmd::kShowNextFile);
     EXPECT_EQ(doc.currentFileName, "1004.sg2");
     Run(cmd::kShowPreviousFile);
-    EXPECT_EQ(doc.currentFileName, "1003.sg2");
+    Run(cmd::kShowPreviousFile);
+    EXPECT_EQ(doc.currentFileName, "1002.sg2");
 }
 
 // A repeated shot as the line's first two members, a split spread and a damaged member through "Phase velocity (2D : automatic)": every readable
