@@ -413,6 +413,22 @@ std::optional<int32_t> SeparationHundredths(double metres)
     return static_cast<int32_t>(cut);
 }
 
+namespace {
+
+// The samples a data format code declares when they are 32 or 64 bits wide; none for the
+// 20-bit code, the 16-bit code and codes the format does not know.
+std::optional<std::string> WideSamplesText(int language, uint8_t code)
+{
+    switch (code) {
+    case 2: return Msg(language, "32-bit integer", "32 ビット整数");
+    case 4: return Msg(language, "32-bit float", "32 ビット浮動小数点");
+    case 5: return Msg(language, "64-bit float", "64 ビット浮動小数点");
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::string CoherenceImageRefusal(int language)
 {
     return Msg(language, " The file holds a coherence image, not waveforms: open it with \"Open SEG2 file\".",
@@ -713,6 +729,21 @@ int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, S
     if (ImageMark(bytes, traces)) {
         ctx.log.Rewrite(kSeg2Log, log);
         Refuse(ctx, CoherenceImageRefusal(lang));
+        return -1;
+    }
+    // Whatever its format byte says, a trace is unpacked as 20-bit data, unless the byte
+    // declares 32- or 64-bit samples: those are not packed, and would be read as noise.
+    for (uint32_t j = 0; j < toRead; ++j) {
+        const std::optional<std::string> wide = WideSamplesText(lang, traces[j].code);
+        if (!wide) continue;
+        ctx.log.Rewrite(kSeg2Log, log);
+        Refuse(ctx, FormatC(Msg(lang,
+                                " Trace %llu of the file holds %s samples (data format code %d), not 20-bit packed ones:"
+                                " open it with \"Open SEG2 file\".",
+                                " このファイルのトレース %llu は %s のサンプル (データ形式コード %d) で、20 ビットの"
+                                "圧縮データではありません: \"SEG2ファイルを開く\" で開いてください。")
+                                .c_str(),
+                            static_cast<unsigned long long>(j + 1), wide->c_str(), traces[j].code));
         return -1;
     }
     if (n > maxTraces) Tell(ctx, TracesMessage(lang, kTracesMaxPacked20Msg, static_cast<int>(maxTraces)));

@@ -81,6 +81,8 @@ struct Seg2OpenResult;
 // samples, intervalMs (and, for the 20-bit road, the position and component arrays); the
 // caller sets start, path and outcome. Return the traces read, or -1 for a refused file. Both
 // refuse a coherence image (CoherenceImageRefusal): they would take its coherences for samples.
+// The 20-bit road unpacks every trace whatever its format byte, but refuses a file with a trace
+// that declares 32- or 64-bit samples (codes 2, 4, 5), naming "Open SEG2 file".
 int ReadSeg2FloatData(ByteSource& file, LoadTarget& target, FormatContext& ctx, Seg2OpenResult& out);
 int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, Seg2OpenResult& out);
 

@@ -1,6 +1,7 @@
 #include "surfacewave/picking_dialogs.h"
 
 #include "platform/language.h"
+#include "platform/numtext.h"
 
 namespace velk {
 
@@ -43,8 +44,22 @@ bool CMinMaxFrequencyDlg::Edit(PeakPickParameters& p, float lastFrequency, bool 
     dlg.minimumWavelength = p.ratioLimit2;
     dlg.minimumPhaseVelocity = p.minimumTime * shown;
     dlg.velocityUnitText = velocityUnitText;
-    DialogRequest request = dlg.Request(language);
-    if (!ui.RunDialog(request)) return false;
+    // A minimum above the image's last frequency leaves no frequency to pick: it is refused and
+    // the dialog comes again with the values entered.
+    for (;;) {
+        dlg.maximumFrequency = lastFrequency;
+        DialogRequest request = dlg.Request(language);
+        if (!ui.RunDialog(request)) return false;
+        if (!(dlg.minimumFrequency > lastFrequency)) break;
+        ui.Message(FormatC(Msg(language,
+                               "The minimum frequency (%.2f Hz) is above the maximum frequency of the image (%.2f Hz): "
+                               "enter a minimum at or below it !",
+                               "最小周波数 (%.2f Hz) が画像の最大周波数 (%.2f Hz) より大きいです: それ以下の値を入力して"
+                               "ください !")
+                               .c_str(),
+                           static_cast<double>(dlg.minimumFrequency), static_cast<double>(lastFrequency)),
+                   MsgButtons::Ok, MsgIcon::Warning);
+    }
     p.minimumOffset = dlg.minimumFrequency;
     p.medianSmoothing = dlg.useMedian;
     p.medianWindow = dlg.medianSamples;

@@ -41,7 +41,8 @@ struct CMinMaxFrequencyDlg {
 
     // The picker's dialog on the parameters of a dispersion image (PickParametersOf): shows the
     // minimum phase velocity in km/s when kmUnit, else m/s, and `lastFrequency` as the maximum
-    // frequency; OK writes the limits back (the maximum frequency is not kept).
+    // frequency; OK writes the limits back (the maximum frequency is not kept). A minimum
+    // frequency above `lastFrequency` is refused with a message and the dialog shown again.
     static bool Edit(PeakPickParameters& parameters, float lastFrequency, bool kmUnit,
                      const std::string& velocityUnitText, UiHost& ui, int language);
 };

@@ -158,6 +158,24 @@ std::string PositionsNotReadMessage(int language, const std::vector<std::string>
     return text;
 }
 
+// No member holds two receivers: the receivers (and, unless the sources differ, the sources)
+// of the list are used.
+std::string PositionsNotToldMessage(int language, bool sourcesFromFiles)
+{
+    if (sourcesFromFiles) {
+        return Msg(language,
+                   "The receiver positions are not taken from the files: no file holds two receivers. The receiver "
+                   "positions of the file list are used.",
+                   "受振点の位置はファイルから取りません: 受振点を 2 つ以上持つファイルがありません。ファイルリストの受振点"
+                   "位置を使います。");
+    }
+    return Msg(language,
+               "The source and receiver positions are not taken from the files: no file holds two receivers, and no two "
+               "files differ in their source position. The positions of the file list are used.",
+               "震源と受振点の位置はファイルから取りません: 受振点を 2 つ以上持つファイルがなく、震源位置の異なるファイルも"
+               "ありません。ファイルリストの位置を使います。");
+}
+
 // Why a listed file gave no traces when its reader said nothing.
 std::string NoTracesReason(const std::string& path, int language)
 {
@@ -546,19 +564,21 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
     const auto receivers = receiversFromFile;
     sourceFromFile.fill(1);
     receiversFromFile.fill(1);
-    // The receivers are judged from the receivers of the first member that gives traces, the
-    // sources from every member: a line whose first two shots share a position (a repeated
-    // shot) still holds its positions in the files. What the readers say is kept back: a
-    // member skipped here is named when it is read, and all of them are named when the
-    // positions cannot be read at all.
+    // Each flag is judged from every member that can tell: the receivers from each member with
+    // two or more traces (a one-trace record or an edge CMP gather holds one receiver, whatever
+    // its file says), the sources from every member (a line whose first two shots share a
+    // position, a repeated shot, still holds its positions in the files; files whose every
+    // source is the same carry none of their own). What the readers say
+    // is kept back: a member skipped here is named when it is read, and all of them are named
+    // when the positions cannot be read at all.
     CollectingUiHost quiet(ctx.ui);
     const GroupReadContext q = ctx.WithUi(quiet);
-    std::vector<CTraceHeader> first;
+    std::optional<bool> receiversDiffer;  // none: no member holds two traces
     bool sourcesDiffer = false;
     int firstSource = 0;
     size_t found = 0;
     std::vector<std::string> failed;
-    for (int i = 0; i < count && !sourcesDiffer; ++i) {
+    for (int i = 0; i < count && !(sourcesDiffer && receiversDiffer.value_or(false)); ++i) {
         std::vector<CTraceHeader> headers(static_cast<size_t>(std::max(ctx.maxTraces, 1)));
         const size_t said = quiet.texts.size();
         std::string path;
@@ -567,9 +587,14 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
             headers.resize(static_cast<size_t>(n));
             if (found == 0) {
                 firstSource = headers[0].sourceHundredths;
-                first = std::move(headers);
             } else if (headers[0].sourceHundredths != firstSource) {
                 sourcesDiffer = true;
+            }
+            if (n >= 2) {
+                const bool differ = std::any_of(headers.begin(), headers.end(), [&](const CTraceHeader& h) {
+                    return h.receiverHundredths != headers.front().receiverHundredths;
+                });
+                receiversDiffer = receiversDiffer.value_or(false) || differ;
             }
             ++found;
             continue;
@@ -585,8 +610,14 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
         ctx.ui.Message(PositionsNotReadMessage(ctx.language, failed), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    const int receiverFlag = first.front().receiverHundredths != first.back().receiverHundredths ? 1 : 0;
+    // A list of one takes its source from its receivers, as it has no second source to compare.
+    // When no member holds two receivers, the receivers cannot be told: the list's are used, and
+    // the user is told so.
+    const int receiverFlag = receiversDiffer.value_or(false) ? 1 : 0;
     const int sourceFlag = found >= 2 ? (sourcesDiffer ? 1 : 0) : receiverFlag;
+    if (!receiversDiffer) {
+        ctx.ui.Message(PositionsNotToldMessage(ctx.language, sourceFlag == 1), MsgButtons::Ok, MsgIcon::Warning);
+    }
     sourceFromFile[static_cast<size_t>(CurrentType())] = sourceFlag;
     receiversFromFile[static_cast<size_t>(CurrentType())] = receiverFlag;
 }

@@ -178,9 +178,12 @@ public:
     // A folder chosen in a folder chooser ("%d files have been opened!"); Cancel keeps the list.
     int ListFolderByBrowse(const GroupReadContext& ctx);
     // Whether the files carry their own positions: sets both from-file flags of the current type
-    // from the first two members that give traces (the only one, in a list of one). When fewer
-    // give traces, says that the positions could not be read and names the members that
-    // failed; the flags then stay as they were.
+    // from every member that can tell: the receivers from each member of two or more traces
+    // (1 when any of them holds receivers that differ), the sources from every member (1 when
+    // any two differ; a list of one takes its receivers' flag). When no member holds two
+    // traces, the receivers are the list's and the user is told so. When fewer than two
+    // members (the only one, in a list of one) give traces, says that the positions could not
+    // be read and names the members that failed; the flags then stay as they were.
     void DetectFilePositions(const GroupReadContext& ctx);
     // mode 1: "Select file type" then "File name option"; other modes: "Use information in
     // file". True when every dialog shown ended with OK.

@@ -75,14 +75,9 @@ CmpFileFolder CmpFileFolderOf(Workspace& ws)
 
 std::string FileNamesText(int language, const std::vector<std::string>& names)
 {
-    constexpr size_t kShown = 20;
-    std::string list;
-    for (size_t i = 0; i < names.size() && i < kShown; ++i) list += "\n" + names[i];
-    if (names.size() <= kShown) return list;
-    const int more = static_cast<int>(names.size() - kShown);
-    return list + "\n" +
-           (more == 1 ? Msg(language, "... and 1 more file", "... ほか 1 ファイル")
-                      : FormatC(Msg(language, "... and %d more files", "... ほか %d ファイル").c_str(), more));
+    static constexpr MoreLinesText kMoreFiles{"... and %d more file", "... ほか %d ファイル", "... and %d more files",
+                                              "... ほか %d ファイル"};
+    return CappedLines(language, names, kMoreFiles);
 }
 
 bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals)
@@ -348,16 +343,20 @@ public:
         if (count <= 0) return true;
         const std::span<const CTraceHeader> h(headers_.data(), static_cast<size_t>(count));
         SetSpreadLimits(h);
-        if (n == 0 && !AskForTheList()) return false;
+        // The dialogs come with the first member that gets to them, whether or not it is the
+        // list's first (a damaged first member asks nothing).
+        const bool first = !asked_;
+        if (first && !AskForTheList()) return false;
+        asked_ = true;
         s_.direction = listDirection_ == CPhaseVelocityDlg::kEachRecord ? ShotDirection(h) : listDirection_;
-        if (n == 0 && s_.yAxis == 0 && s_.method == 0) {
+        if (first && s_.yAxis == 0 && s_.method == 0) {
             Warn(ui_, Msg(language_, "Phase velocities are picked on an image whose Y-axis is the frequency !",
                           "位相速度は縦軸が周波数の画像で読み取ってください !"));
             return false;
         }
         PhaseVelocityImage image;
         MakeImage(h, image);
-        if (n == 0 && !HasImageRanges(s_)) {
+        if (first && !HasImageRanges(s_)) {
             // The ranges of the dialog give no image for any file: say so and write nothing.
             progress_.reset();
             RefuseImage(ws_, ui_, image, capacity_);
@@ -371,16 +370,17 @@ public:
         return PickCurve(n, image);
     }
 
-    // The curves into the set and the file, and what the user is told.
-    void SaveAndTell(bool announce)
+    // The curves into the set and the file, `afterSaving`, and what the user is told.
+    void SaveAndTell(bool announce, const std::function<void()>& afterSaving)
     {
         progress_.reset();
+        PutLineCurves(ws_.curveSet, curves_);
+        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
+        if (afterSaving) afterSaving();
         if (refused_) {
             Warn(ui_, Msg(language_, "Some files gave no phase velocity-frequency image !",
                           "位相速度-周波数画像を作れないファイルがありました !"));
         }
-        PutLineCurves(ws_.curveSet, curves_);
-        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
         TellSharedPositions(ui_, language_, curves_, names_);
         if (stopped_) Warn(ui_, GatherTooLargeText(language_, ws_.store.MaxTraces()));
         TellSourcesLeftOut(ui_, language_, g_.entryCount);
@@ -462,9 +462,11 @@ private:
         const PeakPickDialog dialog = [&](PeakPickParameters& edited) {
             return CMinMaxFrequencyDlg::Edit(edited, lastFrequency, km, s_.velocityUnitText, ui_, language_);
         };
+        const bool first = !picked_;
+        picked_ = true;
         const int picked = PickPeakTimes(rows, image.headers, traces, picks, codes, frequencies, amplitudes, parameters_,
-                                         n == 0, dialog);
-        if (n == 0) {
+                                         first, dialog);
+        if (first) {
             if (picked <= 0) {
                 s_.firstUse = parameters_.firstUse;
                 return false;
@@ -520,13 +522,16 @@ private:
     int listDirection_ = 0;  // the dialog's direction for every file
     int keptDirection_ = 0;  // the settings' direction after the run
     std::unique_ptr<ProgressSink> progress_;
+    bool asked_ = false;    // the transformation dialog was shown
+    bool picked_ = false;   // the picking dialog was shown
     bool refused_ = false;  // a member gave no image
     bool stopped_ = false;  // a shot gather beyond the trace capacity
 };
 
 }  // namespace
 
-int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce)
+int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce,
+                        const std::function<void()>& afterSaving)
 {
     const int files = MembersOfCurvesRun(ws, ui);
     if (files <= 0) return 0;
@@ -534,7 +539,7 @@ int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool annou
     for (int n = 0; n < files; ++n) {
         if (!run.Member(n)) return 0;
     }
-    run.SaveAndTell(announce);
+    run.SaveAndTell(announce, afterSaving);
     return files;
 }
 
@@ -566,10 +571,14 @@ int OnMakeCmpGatherFiles2D(CommandContext& c)
 
 int OnPhaseVelocityCurves2D(CommandContext& c)
 {
-    PhaseVelocityCurves(c.ws, c.ui, c.view, true);
-    WorkspaceFileGroup group(c.ws, c.ui);
+    // The next file is shown once the curves are saved, before the run tells its counts: the
+    // record on show when the run ends is the one it leaves, and the next file after it is the
+    // one after that. Every member was read by the run, and the ones that gave no curve are
+    // counted in what it tells: a member passed over here is not named again.
+    NullUiHost quiet;
+    WorkspaceFileGroup group(c.ws, quiet);
     StepContext step{c.ws, c.doc, c.ui, group, c.frame};
-    ShowNextWaveformFile(step, false);
+    PhaseVelocityCurves(c.ws, c.ui, c.view, true, [&] { ShowNextWaveformFile(step, false); });
     return 1;
 }
 

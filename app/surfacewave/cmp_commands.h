@@ -11,6 +11,7 @@
 //
 // Command ids 28801..28849; enable rules 2890..2899.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,19 @@ int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce,
 
 // The phase-velocity curve of every file of the list (at most 501): per file its gather on a
 // scratch record, the phase velocity-frequency transformation (dialog 206 for the first file
-// only) and the phase-velocity picker (its dialog for the first file
-// only). The dialog's "Direction" holds for every file: forward, backward, or (its start for a
+// that gives traces only) and the phase-velocity picker (its dialog for the first file that
+// gives an image only). The dialog's "Direction" holds for every file: forward, backward, or (its start for a
 // list of shots) "Each shot its own", which stacks each shot from its source's side
 // (ShotDirection); CMP gathers are stacked forward. A list that mixes shot records and CMP
 // gathers is refused. Cancel on either dialog ends the run with nothing written. Then the curves replace
 // the curve set (the first arrivals stay), "phase_velocity_curves.pvs" is written into the
-// result folder (WriteLineCurves), with announce the count and the path are shown; a dispersion
-// image on show takes its curve, and every curve's F is divided by its largest. The store's record and undo levels stay as they were. Returns the
-// curves, 0 on Cancel or without waveform data.
-int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce);
+// result folder (WriteLineCurves), `afterSaving` runs (when given), then the user is told what
+// the run left out and, with announce, the count and the path; a dispersion image on show takes
+// its curve, and every curve's F is divided by its largest. The store's record and undo levels
+// stay as they were, but for what `afterSaving` does. Returns the curves, 0 on Cancel or without
+// waveform data.
+int PhaseVelocityCurves(Workspace& ws, UiHost& ui, ViewSurface* view, bool announce,
+                        const std::function<void()>& afterSaving = {});
 
 // A list the line analyses cannot take is refused with a message that names its files:
 // - one that holds both shot records and CMP gathers (CFileGroup::CmpGatherMembers) is analysed

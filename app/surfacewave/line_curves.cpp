@@ -54,10 +54,22 @@ void TellSourcesLeftOut(UiHost& ui, int language, int sources)
                MsgButtons::Ok, MsgIcon::Warning);
 }
 
+std::string CappedLines(int language, const std::vector<std::string>& lines, const MoreLinesText& more)
+{
+    constexpr size_t kShown = 20;
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < kShown; ++i) text += "\n" + lines[i];
+    if (lines.size() <= kShown) return text;
+    const int rest = static_cast<int>(lines.size() - kShown);
+    return text + "\n" +
+           (rest == 1 ? FormatC(Msg(language, more.oneEnglish, more.oneJapanese).c_str(), rest)
+                      : FormatC(Msg(language, more.manyEnglish, more.manyJapanese).c_str(), rest));
+}
+
 void TellSharedPositions(UiHost& ui, int language, const std::vector<LineCurve>& curves,
                          const std::vector<std::string>& names)
 {
-    std::string list;
+    std::vector<std::string> lines;
     std::vector<bool> told(curves.size(), false);
     for (size_t a = 0; a < curves.size(); ++a) {
         if (told[a] || curves[a].points.empty()) continue;
@@ -69,12 +81,14 @@ void TellSharedPositions(UiHost& ui, int language, const std::vector<LineCurve>&
             shared = true;
             files += ", " + (b < names.size() ? names[b] : std::string());
         }
-        if (shared) list += FormatC("\n %.2f m: ", static_cast<double>(curves[a].position)) + files;
+        if (shared) lines.push_back(FormatC(" %.2f m: ", static_cast<double>(curves[a].position)) + files);
     }
-    if (list.empty()) return;
+    if (lines.empty()) return;
+    static constexpr MoreLinesText kMorePositions{"... and %d more position", "... ほか %d か所",
+                                                  "... and %d more positions", "... ほか %d か所"};
     ui.Message(Msg(language, "Some shots share a source position; each keeps its own phase-velocity curve at that position:",
                    "震源位置が同じショットがあります。それぞれの位相速度曲線をその位置に残しました:") +
-                   list,
+                   CappedLines(language, lines, kMorePositions),
                MsgButtons::Ok, MsgIcon::Info);
 }
 

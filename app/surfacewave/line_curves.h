@@ -37,9 +37,20 @@ void TellSourcesLeftOut(UiHost& ui, int language, int sources);
 // When `withoutCurve` of the `analysed` CMPs (or sources) gave no point, says how many; nothing
 // otherwise.
 void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps);
+// The lines, each after a line break: the first 20, then one line "... and N more" with the
+// rest counted in `more` (English and Japanese "%d" texts of one and of several).
+struct MoreLinesText {
+    const char* oneEnglish;
+    const char* oneJapanese;
+    const char* manyEnglish;
+    const char* manyJapanese;
+};
+std::string CappedLines(int language, const std::vector<std::string>& lines, const MoreLinesText& more);
+
 // Shots that share a source position (a repeated shot, a roll-along) each keep their own curve
-// in the set, one after the other at that position: names the files of each such position.
-// names[k] is the file of curves[k]; curves without a point are not counted.
+// in the set, one after the other at that position: names the files of each such position, one
+// position a line (the first 20, then how many more). names[k] is the file of curves[k]; curves
+// without a point are not counted.
 void TellSharedPositions(UiHost& ui, int language, const std::vector<LineCurve>& curves,
                          const std::vector<std::string>& names);
 

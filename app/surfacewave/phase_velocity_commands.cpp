@@ -225,6 +225,12 @@ int PickPhaseVelocity(Workspace& ws, UiHost& ui)
                                      store.pickAmplitude, parameters, true, dialog);
     if (picked > 0) {
         TakePickParameters(parameters, ws.contour);
+        const auto shown = p.pickTimes.begin();
+        if (std::none_of(shown, shown + count, [](float v) { return v > 0.0f; })) {
+            ui.Message(Msg(language, "No phase velocity was picked: no frequency of the image meets the picking limits !",
+                           "位相速度を読み取れませんでした: 読み取り条件を満たす周波数が画像にありません !"),
+                       MsgButtons::Ok, MsgIcon::Warning);
+        }
     } else {
         ws.contour.firstUse = parameters.firstUse;  // Cancel keeps the limits; the use counts
     }

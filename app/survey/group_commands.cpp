@@ -10,6 +10,7 @@
 #include "app/operations.h"
 #include "app/record_arrival.h"
 #include "app/store_commands.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/surfacewave_seams.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
@@ -406,6 +407,8 @@ int GroupMamGeometryFromGps(CommandContext& c, GroupSurfaceWaveOps& ops)
 int GroupCommonSourceDispersion(CommandContext& c, GroupSurfaceWaveOps& ops)
 {
     Workspace& ws = c.ws;
+    // A list the analysis cannot take is refused before its dialog, as the other line analyses do.
+    if (RefuseUnfitList(ws, c.ui, false)) return 0;
     if (!ops.PhaseVelocityDialog(ws, c.ui)) return 0;
     ws.store.PushUndo();
     ViewProgressText progress(c.view);

@@ -119,8 +119,9 @@ int ReverseGroupSpread(CommandContext& ctx);
 int ShowCrossCorrelationGathers(CommandContext& ctx, GroupSurfaceWaveOps& ops);
 int GroupFourierSpectrum(CommandContext& ctx, GroupSurfaceWaveOps& ops);
 int GroupMamGeometryFromGps(CommandContext& ctx, GroupSurfaceWaveOps& ops);
-// The phase-velocity dialog first (Cancel spends no undo level), then undo, the analysis, the
-// display filter reset and the record restored from the snapshot.
+// A list that mixes shot records and CMP gathers is refused at once (RefuseUnfitList); then the
+// phase-velocity dialog (Cancel spends no undo level), undo, the analysis, the display filter
+// reset and the record restored from the snapshot.
 int GroupCommonSourceDispersion(CommandContext& ctx, GroupSurfaceWaveOps& ops);
 int GroupOneCmpDispersion(CommandContext& ctx, GroupSurfaceWaveOps& ops);
 int GroupCmpDispersion(CommandContext& ctx, GroupSurfaceWaveOps& ops);

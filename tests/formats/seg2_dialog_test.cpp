@@ -312,14 +312,14 @@ std::vector<uint8_t> Packed20File(int traces, uint32_t ns)
     for (int i = 0; i < traces; ++i) {
         std::vector<fx::Packed20> v;
         for (uint32_t k = 0; k < ns; ++k) v.push_back({static_cast<int16_t>(k + 10 * i), 1});
-        fx::Trace t = fx::MakeTrace(4, ns, fx::Packed20Data(v, false), 0.00025, 0.0, 3.5);  // code byte says 4
+        fx::Trace t = fx::MakeTrace(0, ns, fx::Packed20Data(v, false), 0.00025, 0.0, 3.5);  // a code the format does not know
         t.strings.push_back("RECEIVER_COMPONENT 2");
         f.traces.push_back(t);
     }
     return fx::WriteStandard(f);
 }
 
-TEST(OpenSeg2Packed20Dialog, UnpacksWhateverTheCodeAndLogs)
+TEST(OpenSeg2Packed20Dialog, UnpacksAnUnknownCodeAndLogs)
 {
     testing::TempFolder folder;
     const std::string path = WriteFile(folder, "p20.sg2", Packed20File(3, 8));

@@ -434,6 +434,28 @@ TEST_F(FileListTest, DetectionComparesTheFilesOwnSources)
     EXPECT_EQ(group.receiversFromFile[2], 1);
 }
 
+TEST_F(FileListTest, FilesThatCannotTellTheirPositionsKeepTheListsAndSaySo)
+{
+    // One trace each: the receivers cannot be told; at one source, neither can the sources.
+    WriteShot(dir.File("o1.8hd"), {{100, 300}});
+    WriteShot(dir.File("o2.8hd"), {{200, 300}});
+    group.AddFile("o1.8hd", 0, 0, 1);
+    group.AddFile("o2.8hd", 0, 0, 1);
+    group.fileType = 2;
+    ui.ExpectMessage("The source and receiver positions are not taken from the files: no file holds two receivers, and "
+                     "no two files differ in their source position. The positions of the file list are used.");
+    group.DetectFilePositions(Context());
+    EXPECT_EQ(group.sourceFromFile[2], 0);
+    EXPECT_EQ(group.receiversFromFile[2], 0);
+    // At two sources the sources are the files' own.
+    WriteShot(dir.File("o2.8hd"), {{200, 500}});
+    ui.ExpectMessage("The receiver positions are not taken from the files: no file holds two receivers. The receiver "
+                     "positions of the file list are used.");
+    group.DetectFilePositions(Context());
+    EXPECT_EQ(group.sourceFromFile[2], 1);
+    EXPECT_EQ(group.receiversFromFile[2], 0);
+}
+
 TEST(FileListDialog, PagesSetUpCountAndDelete)
 {
     ScriptedUiHost ui;

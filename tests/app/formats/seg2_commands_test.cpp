@@ -454,6 +454,19 @@ TEST(SaveSeg2, AFailedSaveSaysSoAndTheOldFileStays)
     EXPECT_EQ(f.folder.Entries(), before) << "no temporary file is left";
 }
 
+// Every trace of a SEG-2 file declares the data format `code`.
+void DeclareDataCode(const std::string& path, uint8_t code)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const int traces = bytes[6] | bytes[7] << 8;
+    for (int k = 0; k < traces; ++k) {
+        const size_t at = 32 + 4 * static_cast<size_t>(k);
+        const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
+        bytes[pointer + 12] = code;
+    }
+    velk::testing::WriteFileBytes(path, bytes);
+}
+
 TEST(Packed20Road, HeadersComeFromTheArrays)
 {
     RoadFixture f;
@@ -463,6 +476,7 @@ TEST(Packed20Road, HeadersComeFromTheArrays)
     shot.samples = 8;
     shot.value = [](int, int) { return 0.0f; };  // zero bytes decode as zero samples
     const std::string path = f.Write("p20.sg2", shot);
+    DeclareDataCode(path, 3);
     auto log = std::make_shared<MemoryLogSink>();
     f.ws.diagnostics = log;
     f.ui.AnswerFileOpen(path);
@@ -480,6 +494,29 @@ TEST(Packed20Road, HeadersComeFromTheArrays)
     }
     EXPECT_EQ(f.doc.Path(), path);
     EXPECT_NE(log->Text("seg2.txt"), "") << "the diagnostic goes to the workspace's log";
+}
+
+TEST(Packed20Road, SamplesOfThirtyTwoOrSixtyFourBitsAreRefusedByName)
+{
+    RoadFixture f;
+    Shot shot;
+    shot.receivers = {0.0f, 1.0f};
+    shot.samples = 8;
+    const std::string path = f.Write("float.sg2", shot);
+    ASSERT_EQ(f.Open(path), 2);
+    const std::vector<float> shown(f.ws.store.current.rows.Row(1).begin(), f.ws.store.current.rows.Row(1).begin() + 8);
+    ASSERT_EQ(shown[3], 1003.0f);
+    for (const auto& [code, samples] : {std::pair{4, "32-bit float"}, {2, "32-bit integer"}, {5, "64-bit float"}}) {
+        DeclareDataCode(path, static_cast<uint8_t>(code));
+        f.ui.AnswerFileOpen(path);
+        f.ui.AnswerDialog("COpenDataFileDlg");
+        f.ui.ExpectMessage(FormatC(" Trace 1 of the file holds %s samples (data format code %d), not 20-bit packed ones:"
+                                   " open it with \"Open SEG2 file\".\n\n The data was not changed.",
+                                   samples, code));
+        CommandContext ctx = f.Context();
+        EXPECT_EQ(OpenSeg2Packed20Record(ctx), 2);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), f.ws.store.current.rows.Row(1).begin())) << code;
+    }
 }
 
 TEST(FloatDataRoad, GenericSetUpAfterTheSamplingTime)

@@ -395,5 +395,20 @@ TEST_F(CmpLine, CommonSourceOfMoreShotsThanCurvesNamesTheShotsLeftOut)
     EXPECT_EQ(ws.curveSet.shotCount, 499);
 }
 
+TEST_F(CmpLine, ShotsSharingPositionsAreNamedTwentyPositionsAtMost)
+{
+    // A line shot twice over 60 positions; the two nearest give no point.
+    std::vector<double> shots;
+    for (int n = 0; n < 120; ++n) shots.push_back(-1.0 - 0.5 * (n / 2));
+    MakeLine(shots, 0.0, 2, 1.0, 64);
+    std::string expected = "Some shots share a source position; each keeps its own phase-velocity curve at that position:";
+    for (int k = 2; k < 22; ++k) expected += FormatC("\n %.2f m: shot%02d.sg2, shot%02d.sg2", -1.0 - 0.5 * k, 2 * k, 2 * k + 1);
+    ui.AnswerDialog("CPhaseVelocityCurveDlg");
+    ui.ExpectMessage(expected + "\n... and 38 more positions");
+    ui.ExpectMessage("4 of 120 sources gave no phase-velocity curve.");
+    QuietProgress progress;
+    EXPECT_EQ(CommonSourceDispersion(ws, ui, progress), 120);
+}
+
 }  // namespace
 }  // namespace velk

@@ -169,6 +169,20 @@ TEST_F(PhaseVelocityCommandTest, PickerMappingFollowsThePickingRule)
         return true;
     });
     PickPhaseVelocity(*ws, ui);
+    // A minimum above the image's last frequency is refused and asked again; limits that leave
+    // no pick are told.
+    ui.AnswerDialog("CMinMaxFrequencyDlg", {{"Minimum Frequency", "30"}});
+    ui.ExpectMessage("The minimum frequency (30.00 Hz) is above the maximum frequency of the image (22.00 Hz): enter a "
+                     "minimum at or below it !");
+    ui.AnswerDialogWith("CMinMaxFrequencyDlg", [](DialogRequest& r) {
+        EXPECT_EQ(r.Find("Minimum Frequency")->Text(), "30");
+        EXPECT_EQ(r.Find("Maximum Frequency")->Text(), "22");
+        return r.SetFromText("Minimum Frequency", "22").empty() && r.SetFromText("Minimum phase velocity", "100").empty();
+    });
+    ui.ExpectMessage("No phase velocity was picked: no frequency of the image meets the picking limits !");
+    PickPhaseVelocity(*ws, ui);
+    EXPECT_EQ(c.minimumFrequency, 22.0f);
+    EXPECT_EQ(std::count(s.Params().pickTimes.begin(), s.Params().pickTimes.begin() + 12, -0.1f), 12);
 }
 
 TEST_F(PhaseVelocityCommandTest, AllCurvesUpTo251)

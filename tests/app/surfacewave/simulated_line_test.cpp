@@ -19,6 +19,7 @@
 #include "app/surfacewave/cmp_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
+#include "app/view/view_commands.h"
 #include "formats/format_support.h"
 #include "formats/seg2.h"
 #include "platform/clock.h"
@@ -45,9 +46,11 @@ protected:
 
     // The line's shot files in their own folder, written with our SEG-2 writer: shot n over
     // receivers `spacing` m apart from first(n), its source at source(n); with descending(n) the
-    // file holds the traces from the far receiver back to the first.
+    // file holds the traces from the far receiver back to the first; with traces(n) the file
+    // keeps that many of its first traces.
     template <class First, class Source>
-    void ShootLine(int shots, double spacing, First first, Source source, std::function<bool(int)> descending = {})
+    void ShootLine(int shots, double spacing, First first, Source source, std::function<bool(int)> descending = {},
+                   std::function<int(int)> traces = {})
     {
         SimulatorConfig config;
         EXPECT_TRUE(ParseSurfaceWave("400,150,15", config));
@@ -69,7 +72,7 @@ protected:
                 for (int i = 0; i < kSamples; ++i) rows[k][i] = static_cast<float>(record[static_cast<size_t>(r)][static_cast<size_t>(i)]);
             }
             const std::string path = (line / FormatC("%d.sg2", 1001 + n)).string();
-            EXPECT_TRUE(WriteSeg2File(path, rows, headers, kChannels, 4, 1.0f).ok);
+            EXPECT_TRUE(WriteSeg2File(path, rows, headers, traces ? traces(n) : kChannels, 4, 1.0f).ok);
         }
     }
 
@@ -286,8 +289,150 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
                      gather.filename().string());
     ui.ExpectMessage("The file list holds shot records and CMP gathers (1): make a list of the one or the other !\n" +
                      gather.filename().string());
+    ui.ExpectMessage("The file list holds shot records and CMP gathers (1): make a list of the one or the other !\n" +
+                     gather.filename().string());
     Run(cmd::kPhaseVelocityCurves2D);
     Run(cmd::kMakeCmpGatherFiles2D);
+    Run(cmd::kGroupCommonSourceDispersion);
+}
+
+// Lists whose first member holds one trace take every member's positions from the files: the
+// gathers of a line whose edge bin holds one pair, listed from their folder, and shots whose
+// first file by name is a one-trace record.
+TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispersion)
+{
+    // "Phase velocity (2D : automatic)" on the list: per curve its position and its points.
+    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
+    auto curves = [&] {
+        ui.SetStrict(false);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPhaseVelocityCurves2D);
+        EXPECT_TRUE(ui.VerifyAndClear());
+        ui.SetStrict(true);
+        const CTraveltimeSet& set = ws.curveSet;
+        std::vector<Curve> out;
+        for (int s = 0; s < set.shotCount; ++s) {
+            out.push_back({set.sourcePosition[s], {}});
+            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
+        }
+        return out;
+    };
+    // The share of the points at 10-40 Hz within 5 % of c(f).
+    auto share = [](const std::vector<Curve>& some) {
+        int inBand = 0, near = 0;
+        for (const Curve& c : some) {
+            for (const auto& [f, v] : c.second) {
+                if (f < 10.0f || f > 40.0f) continue;
+                ++inBand;
+                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
+            }
+        }
+        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
+                    100.0 * near / std::max(inBand, 1));
+        return static_cast<double>(near) / std::max(inBand, 1);
+    };
+    // The first member as the list reads it.
+    auto firstMemberTraces = [&](const char* name) {
+        std::vector<CTraceHeader> headers(static_cast<size_t>(ws.store.MaxTraces()));
+        std::string path;
+        const int n = ws.fileGroup.ReadNthFileHeader(headers, 0, &path, MakeGroupReadContext(ws, ui));
+        EXPECT_EQ(std::filesystem::path(path).filename().string(), name);
+        return n;
+    };
+
+    // Five shots on one spread (0-46 m at 2 m); "Make CMP gather files(2D)" into a new list.
+    constexpr std::array<double, 5> kSources = {-10.0, -5.0, -2.0, 48.0, 51.0};
+    ShootLine(5, 2.0, [](int) { return 0.0; }, [&](int n) { return kSources[static_cast<size_t>(n)]; });
+    ListTheLine(5);
+    ui.SetStrict(false);
+    ui.ExpectMessage("Make new file list ?", MsgResult::Ok);
+    ui.AnswerDialog("CCmpPhaseVelocityDlg");
+    ui.AnswerDialog("CCmpPhaseVelocityDlg");
+    Run(cmd::kMakeCmpGatherFiles2D);
+    const std::vector<Curve> made = curves();
+    ASSERT_GE(made.size(), 10u);
+    const std::filesystem::path gathers = line / kCmpGatherFolder;
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(gathers)) written += e.path().extension() == ".sg2";
+
+    // The same gathers in a new list of their folder: the edge bin's gather, with one trace,
+    // comes first; the curves are those of the list made with them.
+    ListFolder(gathers, written);
+    ASSERT_EQ(ws.fileGroup.cmpList, 1);
+    EXPECT_EQ(firstMemberTraces("cmp_-00100.sg2"), 1);
+    const std::vector<Curve> listed = curves();
+    EXPECT_EQ(listed, made);
+    // The CMPs near the ends of the spread, of few and short pairs, fall up to 16 % low at
+    // 16-20 Hz: 76 % (at -50 % before the gathers' own receivers were taken: none).
+    EXPECT_GE(share(listed), 0.7);
+
+    // Six shots, the first file a one-trace record: the other five give their curves.
+    line = std::filesystem::path(folder.Path()) / "shots";
+    ShootLine(6, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; }, {},
+              [](int n) { return n == 0 ? 1 : kChannels; });
+    ListTheLine(6);
+    EXPECT_EQ(firstMemberTraces("1001.sg2"), 1);
+    const std::vector<Curve> shots = curves();
+    ASSERT_EQ(shots.size(), 5u);
+    for (size_t s = 0; s < shots.size(); ++s) {
+        EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
+        EXPECT_GE(share({shots[s]}), 0.9);
+    }
+}
+
+// "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
+// with the first member read; it shows the next file once its curves are saved, before it tells
+// its counts, so that the record on show when it ends is the one it leaves; a damaged member it
+// passes over there is counted, not named again. Show next and previous go on from there.
+TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
+{
+    ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    {
+        std::FILE* f = std::fopen((line / "1001.sg2").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a record", f);
+        std::fclose(f);
+    }
+    ui.SetStrict(false);
+    ui.AnswerFolder(line.string());
+    ui.AnswerDialog("CUseFileInfoDlg");
+    ui.AnswerDialog("CFileListDlg");
+    Run(cmd::kMakeFileListFromFolder);
+    ui.ExpectMessage("Set waveform data ?");
+    Run(cmd::kSetUpGeometry);
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    ASSERT_EQ(doc.currentFileName, "1002.sg2");
+
+    // The frame notes each title with the number of calls made before it.
+    struct NotingFrame : testing::TitleOnlyFrame {
+        explicit NotingFrame(const ScriptedUiHost& host) : host(host) {}
+        void DocumentTitleChanged(const std::string& title) override { noted.emplace_back(title, host.Calls().size()); }
+        const ScriptedUiHost& host;
+        std::vector<std::pair<std::string, size_t>> noted;
+    } noting(ui);
+    ui.ClearCalls();
+    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.AnswerDialog("CMinMaxFrequencyDlg");
+    CommandContext ctx{ws, ui, doc, recent, nullptr, &noting};
+    RunCommand(table, cmd::kPhaseVelocityCurves2D, ctx);
+    const std::vector<std::string> said = ui.Messages();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "1 of 5 sources gave no phase-velocity curve.");
+    EXPECT_EQ(said[1].rfind("4 phase-velocity curves have been calculated !", 0), 0u);
+    const auto counted = std::find_if(ui.Calls().begin(), ui.Calls().end(),
+                                      [](const UiCall& c) { return c.kind == UiCallKind::Message; });
+    ASSERT_EQ(noting.noted.size(), 1u);
+    EXPECT_EQ(noting.noted[0].first, "1003.sg2");
+    EXPECT_LE(noting.noted[0].second, static_cast<size_t>(counted - ui.Calls().begin()));
+    EXPECT_EQ(ws.fileGroup.currentIndex, 2);
+    EXPECT_TRUE(ui.VerifyAndClear());
+
+    Run(cmd::kShowNextFile);
+    EXPECT_EQ(doc.currentFileName, "1004.sg2");
+    Run(cmd::kShowPreviousFile);
+    Run(cmd::kShowPreviousFile);
+    EXPECT_EQ(doc.currentFileName, "1002.sg2");
 }
 
 // A repeated shot as the line's first two members, a split spread and a damaged member through "Phase velocity (2D : automatic)": every readable
