@@ -71,7 +71,7 @@ bool SaveText(UiHost& ui, int language, const std::string& path, const std::stri
     }
     out.Write(text());
     if (!out.Commit()) {
-        ui.Message(FileSaveFailedMessage(language, path, out.Error()), MsgButtons::Ok, MsgIcon::Error);
+        ui.Message(FileSaveFailedMessage(language, path, out), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     return true;
