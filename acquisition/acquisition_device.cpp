@@ -84,6 +84,15 @@ int CAcquisitionDevice::StartDsp(UiHost& ui, int language)
 {
     dspReady_ = 0;
     if (!instrument_) return 0;
+    if (!unreadSettings_.empty()) {
+        std::string keys;
+        for (const std::string& key : unreadSettings_) keys += "\n" + key;
+        unreadSettings_.clear();
+        ui.Message(Msg(language, "These settings of the simulated seismograph could not be read; their defaults are used:",
+                       "模擬地震計の次の設定を読めませんでした。既定値を使います:") +
+                       keys,
+                   MsgButtons::Ok, MsgIcon::Warning);
+    }
     const uint16_t code = instrument_->Init_DSP();
     if (code == 1) {
         ui.Message(Msg(language, "Cannot load Kernel to DSP.", "DSPにカーネルをロードできません。"), MsgButtons::Ok,
