@@ -216,7 +216,12 @@ int OnOpenRostrelFile(CommandContext& ctx)
         ctx.ui.Message(OpenWaveformFirstText(Language(ws)));
         return 0;
     }
-    const std::optional<std::string> path = ctx.ui.OpenFile(Request("Velkarine output(*.vs)", "*.vs", "*.vs"));
+    const int language = Language(ws);
+    FileRequest request;
+    request.title = Msg(language, "Open first arrival data as a Rostrel file", "初動データをRostrelファイルから開く");
+    request.filters = {{Msg(language, "Velkarine output(*.vs)", "Velkarine 出力ファイル(*.vs)"), "*.vs"}};
+    request.initialName = "*.vs";
+    const std::optional<std::string> path = ctx.ui.OpenFile(request);
     if (!path) return 0;
     OpenRostrelFile(ws, ctx.ui, *path);
     return 1;
