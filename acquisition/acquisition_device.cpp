@@ -17,6 +17,7 @@
 #include "platform/numtext.h"
 #include "platform/profile.h"
 #include "platform/uihost.h"
+#include "platform/save_reason.h"
 #include "survey/file_group.h"
 
 namespace velk {
@@ -83,6 +84,15 @@ int CAcquisitionDevice::StartDsp(UiHost& ui, int language)
 {
     dspReady_ = 0;
     if (!instrument_) return 0;
+    if (!unreadSettings_.empty()) {
+        std::string keys;
+        for (const std::string& key : unreadSettings_) keys += "\n" + key;
+        unreadSettings_.clear();
+        ui.Message(Msg(language, "These settings of the simulated seismograph could not be read; their defaults are used:",
+                       "模擬地震計の次の設定を読めませんでした。既定値を使います:") +
+                       keys,
+                   MsgButtons::Ok, MsgIcon::Warning);
+    }
     const uint16_t code = instrument_->Init_DSP();
     if (code == 1) {
         ui.Message(Msg(language, "Cannot load Kernel to DSP.", "DSPにカーネルをロードできません。"), MsgButtons::Ok,
@@ -332,16 +342,21 @@ int CAcquisitionDevice::SaveRecord(const Matrix2D<float>& traces, std::span<cons
     const fs::path folder = DataFolder(target.manager);
     const std::string name = FormatC("qk%s%04d.sg2", target.manager.LineId().c_str(), NextID);
     const std::string path = (folder / name).string();
-    auto failed = [&] {
-        ui.Message(FormatC(Msg(language, "Cannot save %s", "%s を保存できません").c_str(), path.c_str()), MsgButtons::Ok,
-                   MsgIcon::Error);
+    // The message names the system's reason (a full disk, a read-only folder, a data folder
+    // that cannot be made); the record stays on show, to be saved once the cause is mended.
+    auto failed = [&](int errorNumber) {
+        ui.Message(WithSaveFailureReason(FormatC(Msg(language, "Cannot save %s", "%s を保存できません").c_str(),
+                                                 path.c_str()),
+                                         errorNumber, language),
+                   MsgButtons::Ok, MsgIcon::Error);
         return 0;
     };
 
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder, ec)) return failed();
+        const int made = ErrorNumberOf(ec);
+        if (!fs::is_directory(folder, ec)) return failed(made != 0 ? made : ErrorNumberOf(ec));
     }
     if (fs::exists(path, ec)) {
         const std::string question =
@@ -350,7 +365,10 @@ int CAcquisitionDevice::SaveRecord(const Matrix2D<float>& traces, std::span<cons
     }
     // Before any record was read there is no time or stack to tell: the writer's fixed strings stay.
     const Seg2RecordFacts facts{recordTime, std::max(stackCount, 1), recordRead == 1};
-    if (!WriteSeg2File(path, traces, headers, count, kSeg2FloatCode, kSeg2Scale, &facts)) return failed();
+    if (const WriteStatus written = WriteSeg2File(path, traces, headers, count, kSeg2FloatCode, kSeg2Scale, &facts);
+        !written) {
+        return failed(written.errorNumber);
+    }
 
     CAcquisitionMode* mode = target.manager.Mode();
     const int type = target.manager.surveyType;

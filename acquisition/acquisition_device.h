@@ -25,6 +25,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/instrument/instrument_library.h"
@@ -98,17 +99,21 @@ public:
     // The instrument's record limits: 16400 samples, 64 traces.
     static void GetRecordLimits(int& samples, int& traces);
 
-    // A new instrument starts with its DSP not ready.
-    void SetInstrument(InstrumentLibrary* instrument)
+    // A new instrument starts with its DSP not ready. `unreadSettings` names the settings of
+    // the instrument that could not be read ("Simulator_Layers=400,0,4"); the next StartDsp
+    // says once that their defaults are used.
+    void SetInstrument(InstrumentLibrary* instrument, std::vector<std::string> unreadSettings = {})
     {
         instrument_ = instrument;
         dspReady_ = 0;
+        unreadSettings_ = std::move(unreadSettings);
     }
     InstrumentLibrary* Instrument() const { return instrument_; }
 
     void Disarm();                         // armed := 0
     void RequestStop();                    // stop request := 1
 
+    // First, once per instrument, the settings it could not read (their defaults are used).
     // Init_DSP; codes 1 and 2 show "Cannot load Kernel to DSP." / "Cannot load DSP program!"
     // and return 0, leaving the DSP not ready; otherwise Clear_ADC_Buf, ready, 1.
     int StartDsp(UiHost& ui, int language);
@@ -342,6 +347,7 @@ public:
 private:
     int DisplayChannels() const;
     InstrumentLibrary* instrument_ = nullptr;
+    std::vector<std::string> unreadSettings_;  // said at the next StartDsp
     int dspReady_ = 0;
     std::unique_ptr<InstrumentRow[]> buffer_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> noiseLog_{nullptr, &std::fclose};

@@ -14,6 +14,7 @@
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/uihost.h"
+#include "platform/save_reason.h"
 #include "survey/file_group.h"
 #include "survey/sibling_launch.h"
 #include "survey/survey_line_xml.h"
@@ -29,7 +30,7 @@ namespace {
 // The line document's two roads, in one place: the record's fields beyond the list go with
 // the document as far as its reader and writer carry them.
 int WriteLineDocument(const std::string& path, const LineRecord& record, CFileGroup& group,
-                      const MamGeometrySlot& geometry)
+                      const MamGeometrySlot& geometry, int* errorNumber)
 {
     SurveyLine line;
     line.lineName = CAcquisitionManager::kLineName;
@@ -43,7 +44,7 @@ int WriteLineDocument(const std::string& path, const LineRecord& record, CFileGr
     line.resultFile = record.names.resultFile;
     line.hasPlottingFile = record.names.hasPlottingFile;
     line.plottingFile = record.names.plottingFile;
-    return WriteLineXml(line, group, geometry, path);
+    return WriteLineXml(line, group, geometry, path, errorNumber);
 }
 
 int ReadLineDocument(const std::string& path, CFileGroup& group, LineRecord& record, UiHost* ui, int language)
@@ -205,8 +206,9 @@ void CAcquisitionMode::WriteLineFileAndSay(const char* english, const char* japa
     } else if (written < 0) {
         Say(english, japanese);  // the line files are off: nothing was saved, and nothing is claimed
     } else if (const ModeContext c = Context(); c.ui) {
-        c.ui->Message(Msg(c.language, FormatC("%s \n\n Cannot save %s", english, path.c_str()),
-                          FormatC("%s \n\n %s を保存できません", japanese, path.c_str())),
+        c.ui->Message(WithSaveFailureReason(Msg(c.language, FormatC("%s \n\n Cannot save %s", english, path.c_str()),
+                                                FormatC("%s \n\n %s を保存できません", japanese, path.c_str())),
+                                            manager_->lineFileErrorNumber, c.language),
                       MsgButtons::Ok, MsgIcon::Error);
     }
 }
@@ -451,18 +453,20 @@ LineRecord CAcquisitionManager::CurrentRecord() const
 
 int CAcquisitionManager::WriteLineFileTo(const std::string& path)
 {
+    lineFileErrorNumber = 0;
     if (!ctx_.group || path.empty()) return 0;
     const MamGeometrySlot geometry = ctx_.geometry ? ctx_.geometry() : MamGeometrySlot{};
-    return WriteLineDocument(path, CurrentRecord(), *ctx_.group, geometry) == 1 ? 1 : 0;
+    return WriteLineDocument(path, CurrentRecord(), *ctx_.group, geometry, &lineFileErrorNumber) == 1 ? 1 : 0;
 }
 
 int CAcquisitionManager::RewriteLineFile(const std::string& path)
 {
     CFileGroup listed;
     LineRecord kept;
+    lineFileErrorNumber = 0;
     if (path.empty() || !IsFile(path) || ReadLineDocument(path, listed, kept, ctx_.ui, ctx_.language) < 0) return 0;
     const MamGeometrySlot geometry = ctx_.geometry ? ctx_.geometry() : MamGeometrySlot{};
-    return WriteLineDocument(path, CurrentRecord(), listed, geometry) == 1 ? 1 : 0;
+    return WriteLineDocument(path, CurrentRecord(), listed, geometry, &lineFileErrorNumber) == 1 ? 1 : 0;
 }
 
 std::string CAcquisitionManager::WriteLineResultFile(TraveltimeTextSet set)

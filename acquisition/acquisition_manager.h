@@ -288,6 +288,9 @@ public:
     // The same document to `path` whatever the switch says (a list the user saves himself):
     // 1 when written, else 0.
     int WriteLineFileTo(const std::string& path);
+    // The system's error number of the last failed line-document write (0 when it succeeded or
+    // failed for another reason), for the message that says why.
+    int lineFileErrorNumber = 0;
     // Writes `set` (a refraction line's first arrivals, a 2D line's curves) as "qk<ID>.pvs" and
     // registers it as the line's data file; the file's declared kind says which set it holds. An
     // existing file that the line has not registered is overwritten only after Yes to "%s

@@ -2,6 +2,7 @@
 // level, and the noise-monitor log.
 
 #include <algorithm>
+#include <cerrno>
 
 #include "acquisition/acquisition_device.h"
 #include "acquisition/acquisition_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/profile.h"
+#include "platform/save_reason.h"
 #include "platform/uihost.h"
 
 namespace velk {
@@ -178,8 +180,10 @@ int CAcquisitionDevice::OpenNoiseLog(const std::string& folder, UiHost& ui, int 
     const std::string path = folder.empty() ? name : folder + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ui.Message(IsJapanese(language) ? path + " を作成できません" : "Cannot create " + path, MsgButtons::Ok,
-                   MsgIcon::Error);
+        const int why = errno;
+        ui.Message(WithSaveFailureReason(IsJapanese(language) ? path + " を作成できません" : "Cannot create " + path, why,
+                                         language),
+                   MsgButtons::Ok, MsgIcon::Error);
         return 0;
     }
     noiseLog_.reset(file);

@@ -1,7 +1,7 @@
 #include "acquisition/simulator_profile.h"
 
 #include <cmath>
-#include <string>
+#include <optional>
 
 #include "base/settings_io.h"
 #include "platform/numtext.h"
@@ -11,58 +11,88 @@ namespace velk {
 
 namespace {
 
-void ReadNumber(const Profile& profile, const char* key, double& value, double lo, double hi)
-{
-    std::string text;
-    if (!ReadSettingString(profile, key, text)) return;
-    const std::optional<double> v = ParseDouble(text);
-    if (v && *v >= lo && *v <= hi) value = *v;
-}
+// The keys of one profile, each read once; a key that is there but not taken is noted.
+class SimulatorKeys {
+public:
+    SimulatorKeys(const Profile& profile, std::vector<std::string>* unread) : profile_(profile), unread_(unread) {}
 
-void ReadInteger(const Profile& profile, const char* key, int& value, int lo, int hi)
-{
-    int32_t v = 0;
-    if (ReadSettingInt(profile, key, v) && v >= lo && v <= hi) value = v;
-}
+    // The key's text, or nothing when the key is missing.
+    std::optional<std::string> Text(const char* key) const
+    {
+        std::string text;
+        if (!ReadSettingString(profile_, key, text)) return std::nullopt;
+        return text;
+    }
+    // A present key whose value was not taken.
+    void NotRead(const char* key, const std::string& text) const
+    {
+        if (unread_) unread_->push_back(std::string(key) + "=" + text);
+    }
 
-void ReadSwitch(const Profile& profile, const char* key, bool& value)
-{
-    int32_t v = 0;
-    if (ReadSettingInt(profile, key, v)) value = v != 0;
-}
+    void Number(const char* key, double& value, double lo, double hi) const
+    {
+        const std::optional<std::string> text = Text(key);
+        if (!text) return;
+        const std::optional<double> v = ParseDouble(*text);
+        if (v && *v >= lo && *v <= hi) value = *v;
+        else NotRead(key, *text);
+    }
+    void Integer(const char* key, int& value, int lo, int hi) const
+    {
+        const std::optional<std::string> text = Text(key);
+        if (!text) return;
+        int32_t v = 0;
+        if (ReadSettingInt(profile_, key, v) && v >= lo && v <= hi) value = v;
+        else NotRead(key, *text);
+    }
+    void Switch(const char* key, bool& value) const
+    {
+        const std::optional<std::string> text = Text(key);
+        if (!text) return;
+        int32_t v = 0;
+        if (ReadSettingInt(profile_, key, v)) value = v != 0;
+        else NotRead(key, *text);
+    }
+    template <class Parser>
+    void Composite(const char* key, SimulatorConfig& config, Parser parse) const
+    {
+        const std::optional<std::string> text = Text(key);
+        if (text && !parse(*text, config)) NotRead(key, *text);
+    }
 
-template <class Parser>
-void ReadComposite(const Profile& profile, const char* key, SimulatorConfig& config, Parser parse)
-{
-    std::string text;
-    if (ReadSettingString(profile, key, text)) parse(text, config);
-}
+private:
+    const Profile& profile_;
+    std::vector<std::string>* unread_;
+};
 
 }  // namespace
 
-SimulatorConfig LoadSimulatorConfig(const Profile& profile)
+SimulatorConfig LoadSimulatorConfig(const Profile& profile, std::vector<std::string>* unread)
 {
     SimulatorConfig c;
-    std::string seed;
-    if (ReadSettingString(profile, "Simulator_Seed", seed)) {
-        if (const std::optional<int64_t> v = ParseInt64(seed); v && *v >= 0) c.seed = static_cast<uint64_t>(*v);
+    const SimulatorKeys keys(profile, unread);
+    if (const std::optional<std::string> seed = keys.Text("Simulator_Seed")) {
+        if (const std::optional<int64_t> v = ParseInt64(*seed); v && *v >= 0) c.seed = static_cast<uint64_t>(*v);
+        else keys.NotRead("Simulator_Seed", *seed);
     }
-    ReadComposite(profile, "Simulator_Shots", c, ParseShots);
-    ReadComposite(profile, "Simulator_Layers", c, ParseLayers);
-    ReadNumber(profile, "Simulator_Frequency", c.frequency, 1.0, 1000.0);
-    ReadNumber(profile, "Simulator_ShotAmplitude", c.shotAmplitude, 0.0, 1000.0);
-    ReadNumber(profile, "Simulator_NoiseLevel", c.noiseLevel, 0.0, 1000.0);
-    ReadInteger(profile, "Simulator_Jitter", c.jitter, 0, 1000);
-    ReadComposite(profile, "Simulator_SurfaceWave", c, ParseSurfaceWave);
-    ReadSwitch(profile, "Simulator_Microtremor", c.microtremor);
-    ReadSwitch(profile, "Simulator_TestPattern", c.testPattern);
-    ReadNumber(profile, "Simulator_TimeScale", c.timeScale, 0.0, 1000.0);
-    ReadInteger(profile, "Simulator_InitCode", c.initCode, 0, 65535);
-    int ready = c.readyCode;
-    ReadInteger(profile, "Simulator_ReadyCode", ready, 0, 23);
-    if (ready == 0 || ready == 23) c.readyCode = ready;
-    ReadComposite(profile, "Simulator_Battery", c, ParseBattery);
-    ReadNumber(profile, "Simulator_MonitorScale", c.monitorScale, 0.0, 1.0e6);
+    keys.Composite("Simulator_Shots", c, ParseShots);
+    keys.Composite("Simulator_Layers", c, ParseLayers);
+    keys.Number("Simulator_Frequency", c.frequency, 1.0, 1000.0);
+    keys.Number("Simulator_ShotAmplitude", c.shotAmplitude, 0.0, 1000.0);
+    keys.Number("Simulator_NoiseLevel", c.noiseLevel, 0.0, 1000.0);
+    keys.Integer("Simulator_Jitter", c.jitter, 0, 1000);
+    keys.Composite("Simulator_SurfaceWave", c, ParseSurfaceWave);
+    keys.Switch("Simulator_Microtremor", c.microtremor);
+    keys.Switch("Simulator_TestPattern", c.testPattern);
+    keys.Number("Simulator_TimeScale", c.timeScale, 0.0, 1000.0);
+    keys.Integer("Simulator_InitCode", c.initCode, 0, 65535);
+    if (const std::optional<std::string> text = keys.Text("Simulator_ReadyCode")) {
+        int32_t ready = 0;
+        if (ReadSettingInt(profile, "Simulator_ReadyCode", ready) && (ready == 0 || ready == 23)) c.readyCode = ready;
+        else keys.NotRead("Simulator_ReadyCode", *text);
+    }
+    keys.Composite("Simulator_Battery", c, ParseBattery);
+    keys.Number("Simulator_MonitorScale", c.monitorScale, 0.0, 1.0e6);
     return c;
 }
 

@@ -3,12 +3,17 @@
 // "General" (Simulator_Seed, Simulator_Shots, ...). A missing key, or a value that does not
 // parse or lies outside its range, keeps the default.
 
+#include <string>
+#include <vector>
+
 #include "acquisition/instrument/simulator_config.h"
 
 namespace velk {
 
 class Profile;
 
-SimulatorConfig LoadSimulatorConfig(const Profile& profile);
+// Each key that is present but not read (a value that does not parse or lies outside its
+// range) goes into *unread as "key=value", in the order of reading.
+SimulatorConfig LoadSimulatorConfig(const Profile& profile, std::vector<std::string>* unread = nullptr);
 
 }  // namespace velk

@@ -39,8 +39,9 @@ void Workspace::UseClock(std::unique_ptr<Clock> newClock)
     instrument.reset();
     clock = std::move(newClock);
     acquisitionDevice.noiseLogStartTick = clock->TickCountMs();
-    instrument = std::make_unique<SimulatedSeismograph>(LoadSimulatorConfig(*profile_), *clock);
-    acquisitionDevice.SetInstrument(instrument.get());
+    std::vector<std::string> unread;
+    instrument = std::make_unique<SimulatedSeismograph>(LoadSimulatorConfig(*profile_, &unread), *clock);
+    acquisitionDevice.SetInstrument(instrument.get(), std::move(unread));
 }
 
 Workspace::~Workspace() = default;

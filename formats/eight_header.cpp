@@ -235,12 +235,12 @@ WriteStatus WriteEightHeaderFile(const std::string& path, const Matrix2D<float>&
                                  std::span<const CTraceHeader> headers, int count)
 {
     AtomicFileWriter out(path);
-    if (out.Failed()) return WriteStatus::Failed(out.Error());
+    if (out.Failed()) return WriteStatus::Failed(out);
     ByteSink sink(out);
     WriteStatus status = WriteEightHeader(sink, rows, headers, count);
-    if (!status) return status;  // the temporary file goes with `out`
-    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out.Error().empty() ? "cannot write the file" : out.Error());
-    if (!out.Commit()) return WriteStatus::Failed(out.Error());
+    if (!status) return out.Failed() ? WriteStatus::Failed(out) : status;  // the temporary file goes with `out`
+    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out);
+    if (!out.Commit()) return WriteStatus::Failed(out);
     return status;
 }
 
@@ -363,8 +363,10 @@ int ConnectEightHeaderFiles(const std::string& first, const std::string& second,
     }
 
     std::string error;
-    if (!WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), &error)) {
-        Tell(ctx, FileSaveFailedMessage(lang, output, error), MsgIcon::Error);
+    int errorNumber = 0;
+    if (!WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), &error,
+                             &errorNumber)) {
+        Tell(ctx, FileSaveFailedMessage(lang, output, error, errorNumber), MsgIcon::Error);
         return -1;
     }
     return records;

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/numtext.h"
+#include "platform/save_reason.h"
 
 namespace velk {
 
@@ -228,11 +229,12 @@ std::string SamplesMessage(int language, const char* format, int value)
     return FormatC(chosen.c_str(), value);
 }
 
-std::string FileSaveFailedMessage(int language, const std::string& path, const std::string& reason)
+std::string FileSaveFailedMessage(int language, const std::string& path, const std::string& reason, int errorNumber)
 {
     std::string text = Msg(language, "The file could not be saved. The old file was not changed.",
                            "ファイルを保存できませんでした。元のファイルは変更されていません。");
     text += "\n\n" + path;
+    if (errorNumber != 0) return WithSaveFailureReason(text, errorNumber, language);
     if (!reason.empty()) text += "\n" + reason;
     return text;
 }

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/language.h"
 
 namespace velk {
@@ -125,8 +126,10 @@ std::string TracesMessage(int language, const char* format, int value);
 std::string SamplesMessage(int language, const char* format, int value = 0);
 
 // "The file could not be saved. The old file was not changed." (the document's text), the
-// path and the reason on the following lines.
-std::string FileSaveFailedMessage(int language, const std::string& path, const std::string& reason);
+// path and the reason on the following lines: the system's reason in the interface language
+// (SaveFailureReason) when `errorNumber` names one, else the writer's own `reason` text.
+std::string FileSaveFailedMessage(int language, const std::string& path, const std::string& reason,
+                                  int errorNumber = 0);
 
 // ---------------------------------------------------------------------------------------------
 // Diagnostic log files
@@ -205,10 +208,29 @@ struct WriteStatus {
     bool ok = false;
     std::string error;
     ConversionCount conversions;  // samples the writer had to clamp (warn with ConversionWarning)
+    int errorNumber = 0;          // the system's error number of a failed write (errno), or 0
     explicit operator bool() const { return ok; }
-    static WriteStatus Ok() { return {true, {}, {}}; }
-    static WriteStatus Failed(std::string reason) { return {false, std::move(reason), {}}; }
+    static WriteStatus Ok() { return {true, {}, {}, 0}; }
+    static WriteStatus Failed(std::string reason, int errorNumber = 0)
+    {
+        return {false, std::move(reason), {}, errorNumber};
+    }
+    // The failure of a file writer, with its text and error number.
+    static WriteStatus Failed(const AtomicFileWriter& out)
+    {
+        return Failed(out.Error().empty() ? "cannot write the file" : out.Error(), out.ErrorNumber());
+    }
 };
+
+// FileSaveFailedMessage with the reason of a failed writer.
+inline std::string FileSaveFailedMessage(int language, const std::string& path, const WriteStatus& status)
+{
+    return FileSaveFailedMessage(language, path, status.error, status.errorNumber);
+}
+inline std::string FileSaveFailedMessage(int language, const std::string& path, const AtomicFileWriter& out)
+{
+    return FileSaveFailedMessage(language, path, out.Error(), out.ErrorNumber());
+}
 
 // The save dialogs' result.
 enum class SaveOutcome { Written, Cancelled, Failed };

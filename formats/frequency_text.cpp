@@ -181,9 +181,11 @@ std::string FrequencyDomainText(const Matrix2D<float>& re, const Matrix2D<float>
 }
 
 bool WriteFrequencyDomainFile(const std::string& path, const Matrix2D<float>& re, const Matrix2D<float>& im,
-                              int traces, int values, float frequencyStep, float spacing, std::string* error)
+                              int traces, int values, float frequencyStep, float spacing, std::string* error,
+                              int* errorNumber)
 {
-    return WriteFileAtomically(path, FrequencyDomainText(re, im, traces, values, frequencyStep, spacing), error);
+    return WriteFileAtomically(path, FrequencyDomainText(re, im, traces, values, frequencyStep, spacing), error,
+                               errorNumber);
 }
 
 }  // namespace velk

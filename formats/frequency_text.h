@@ -59,8 +59,10 @@ std::string FrequencyDomainText(const Matrix2D<float>& re, const Matrix2D<float>
                                 float frequencyStep, float spacing);
 
 // Writes the file atomically (temporary file, then rename): false with the reason in *error
-// when it could not be written; the old file is then unchanged.
+// (and the system's error number in *errorNumber) when it could not be written; the old file
+// is then unchanged.
 bool WriteFrequencyDomainFile(const std::string& path, const Matrix2D<float>& re, const Matrix2D<float>& im,
-                              int traces, int values, float frequencyStep, float spacing, std::string* error);
+                              int traces, int values, float frequencyStep, float spacing, std::string* error,
+                              int* errorNumber = nullptr);
 
 }  // namespace velk

@@ -371,12 +371,12 @@ WriteStatus WriteTorvaneOrgFile(const std::string& path, const Matrix2D<float>& 
                                 std::span<const CTraceHeader> headers, int count)
 {
     AtomicFileWriter out(path);
-    if (out.Failed()) return WriteStatus::Failed(out.Error());
+    if (out.Failed()) return WriteStatus::Failed(out);
     ByteSink sink(out);
     WriteStatus status = WriteTorvaneOrg(sink, rows, headers, count);
-    if (!status) return status;
-    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out.Error().empty() ? "cannot write the file" : out.Error());
-    if (!out.Commit()) return WriteStatus::Failed(out.Error());
+    if (!status) return out.Failed() ? WriteStatus::Failed(out) : status;
+    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out);
+    if (!out.Commit()) return WriteStatus::Failed(out);
     return status;
 }
 

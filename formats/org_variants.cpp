@@ -198,12 +198,12 @@ void PutText(std::vector<uint8_t>& b, size_t at, std::string_view text)
 WriteStatus WriteThroughAtomicFile(const std::string& path, const std::function<WriteStatus(ByteSink&)>& write)
 {
     AtomicFileWriter out(path);
-    if (out.Failed()) return WriteStatus::Failed(out.Error());
+    if (out.Failed()) return WriteStatus::Failed(out);
     ByteSink sink(out);
     WriteStatus status = write(sink);
-    if (!status) return status;
-    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out.Error().empty() ? "cannot write the file" : out.Error());
-    if (!out.Commit()) return WriteStatus::Failed(out.Error());
+    if (!status) return out.Failed() ? WriteStatus::Failed(out) : status;
+    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out);
+    if (!out.Commit()) return WriteStatus::Failed(out);
     return status;
 }
 

@@ -993,12 +993,12 @@ WriteStatus WriteSeg2File(const std::string& path, const Matrix2D<float>& rows, 
                           int count, int formatCode, float scale, const Seg2RecordFacts* facts, const Seg2Image* image)
 {
     AtomicFileWriter out(path);
-    if (out.Failed()) return WriteStatus::Failed(out.Error());
+    if (out.Failed()) return WriteStatus::Failed(out);
     ByteSink sink(out);
     WriteStatus status = WriteSeg2(sink, rows, headers, count, formatCode, scale, {}, facts, image);
-    if (!status) return status;  // the temporary file goes with `out`
-    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out.Error().empty() ? "cannot write the file" : out.Error());
-    if (!out.Commit()) return WriteStatus::Failed(out.Error());
+    if (!status) return out.Failed() ? WriteStatus::Failed(out) : status;  // the temporary file goes with `out`
+    if (!sink.Ok() || out.Failed()) return WriteStatus::Failed(out);
+    if (!out.Commit()) return WriteStatus::Failed(out);
     return status;
 }
 
@@ -1118,7 +1118,7 @@ SaveOutcome CSeg2FileDlg::SaveSeg2Dialog(UiHost& ui, int language, const Matrix2
     }
     const WriteStatus status = WriteSeg2File(path, rows, headers, count, 4, 1.0f, nullptr, image);
     if (!status) {
-        ui.Message(FileSaveFailedMessage(language, path, status.error), MsgButtons::Ok, MsgIcon::Error);
+        ui.Message(FileSaveFailedMessage(language, path, status), MsgButtons::Ok, MsgIcon::Error);
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;

@@ -93,6 +93,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
         if (errno != EEXIST) {
             int err = errno;
             failed_ = true;
+            errorNumber_ = err;
             error_ = "cannot create a temporary file beside \"" + path_ + "\": " + ErrnoText(err);
             return;
         }
@@ -116,8 +117,11 @@ AtomicFileWriter::~AtomicFileWriter() {
     if (!tempGone_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void AtomicFileWriter::Fail(std::string message) {
-    if (!failed_) error_ = std::move(message);
+void AtomicFileWriter::Fail(std::string message, int errorNumber) {
+    if (!failed_) {
+        error_ = std::move(message);
+        errorNumber_ = errorNumber;
+    }
     failed_ = true;
 }
 
@@ -128,7 +132,7 @@ bool AtomicFileWriter::WriteAll(const char* data, size_t size) {
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            Fail("cannot write \"" + tempPath_ + "\": " + ErrnoText(err));
+            Fail("cannot write \"" + tempPath_ + "\": " + ErrnoText(err), err);
             return false;
         }
         if (n == 0) {  // should not happen for a regular file; do not spin
@@ -181,21 +185,21 @@ bool AtomicFileWriter::Commit() {
         if (Flush()) {
             if (::fsync(fd_) != 0) {
                 int err = errno;
-                Fail("cannot sync \"" + tempPath_ + "\": " + ErrnoText(err));
+                Fail("cannot sync \"" + tempPath_ + "\": " + ErrnoText(err), err);
             }
         }
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0 && !failed_) {
             int err = errno;
-            Fail("cannot close \"" + tempPath_ + "\": " + ErrnoText(err));
+            Fail("cannot close \"" + tempPath_ + "\": " + ErrnoText(err), err);
         }
     }
     if (!failed_) {
         std::string target = ResolveTarget(path_);
         if (::rename(tempPath_.c_str(), target.c_str()) != 0) {
             int err = errno;
-            Fail("cannot replace \"" + path_ + "\": " + ErrnoText(err));
+            Fail("cannot replace \"" + path_ + "\": " + ErrnoText(err), err);
         } else {
             committed_ = true;
             tempGone_ = true;
@@ -218,10 +222,11 @@ bool AtomicFileWriter::Commit() {
     return false;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, int* errorNumber) {
     AtomicFileWriter writer(path);
     bool ok = writer.Write(bytes.data(), bytes.size()) && writer.Commit();
     if (error) *error = ok ? std::string() : writer.Error();
+    if (errorNumber) *errorNumber = ok ? 0 : writer.ErrorNumber();
     return ok;
 }
 

@@ -30,18 +30,22 @@ public:
     const std::string& Path() const { return path_; }
     const std::string& TempPath() const { return tempPath_; }
     const std::string& Error() const { return error_; }
+    // The system's error number of the first failure (errno); 0 when none, or when the failure
+    // was not the system's (no file name given, an injected test fault).
+    int ErrorNumber() const { return errorNumber_; }
 
     // Test hook: called before every Write() with the bytes accepted so far; returning false
     // makes that write fail. Pass an empty function to remove it. Not thread-safe.
     static void SetFaultInjector(std::function<bool(size_t bytesSoFar)> injector);
 
 private:
-    void Fail(std::string message);
+    void Fail(std::string message, int errorNumber = 0);
     bool WriteAll(const char* data, size_t size);
 
     std::string path_;
     std::string tempPath_;
     std::string error_;
+    int errorNumber_ = 0;
     int fd_ = -1;
     size_t written_ = 0;
     bool failed_ = false;
@@ -50,7 +54,9 @@ private:
     std::vector<char> buffer_;
 };
 
-// Writes the whole of `bytes` to `path` atomically.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Writes the whole of `bytes` to `path` atomically. On failure *error gets the writer's text
+// and *errorNumber its ErrorNumber().
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         int* errorNumber = nullptr);
 
 }  // namespace velk

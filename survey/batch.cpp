@@ -22,6 +22,7 @@
 #include "formats/trace_header_key_dlg.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
+#include "platform/save_reason.h"
 
 namespace velk {
 
@@ -80,11 +81,13 @@ ScratchRecord CopyRecord(const LoadTarget& target, int count, int columns)
     return r;
 }
 
-std::string WriteFailedMessage(int language, const std::string& path, const std::string& reason)
+std::string WriteFailedMessage(int language, const std::string& path, const WriteStatus& status)
 {
-    return FormatC(Msg(language, "The file %s could not be written !", "ファイル %s を書き込めませんでした !").c_str(),
-                   path.c_str()) +
-           (reason.empty() ? std::string() : "\n" + reason);
+    const std::string head =
+        FormatC(Msg(language, "The file %s could not be written !", "ファイル %s を書き込めませんでした !").c_str(),
+                path.c_str());
+    if (status.errorNumber != 0) return WithSaveFailureReason(head, status.errorNumber, language);
+    return head + (status.error.empty() ? std::string() : "\n" + status.error);
 }
 
 // Writes the record in the batch's output format (SEG-2 as 32-bit floats, scale 1); a failure
@@ -94,7 +97,7 @@ bool WriteOutput(BatchContext& ctx, const std::string& path, const ScratchRecord
     const WriteStatus status = outputFormat == CBatchDlg::kEightHeader
                                    ? WriteEightHeaderFile(path, r.rows, r.headers, count)
                                    : WriteSeg2File(path, r.rows, r.headers, count, 4, 1.0f);
-    if (!status) Say(ctx, WriteFailedMessage(ctx.language, path, status.error), MsgIcon::Error);
+    if (!status) Say(ctx, WriteFailedMessage(ctx.language, path, status), MsgIcon::Error);
     return status.ok;
 }
 
@@ -397,7 +400,7 @@ int BatchBandPass(BatchContext& ctx, CBandPassDlg& settings)
         }
         const WriteStatus status = WriteEightHeaderFile(output, r.rows, r.headers, count);
         if (!status) {
-            Say(ctx, WriteFailedMessage(ctx.language, output, status.error), MsgIcon::Error);
+            Say(ctx, WriteFailedMessage(ctx.language, output, status), MsgIcon::Error);
             continue;
         }
         ++written;

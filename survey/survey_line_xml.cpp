@@ -365,11 +365,13 @@ std::optional<std::string> LineXmlBytes(const SurveyLine& line, CFileGroup& grou
     return EncodeDocument(escaped);
 }
 
-int WriteLineXml(const SurveyLine& line, CFileGroup& group, const MamGeometrySlot& slot, const std::string& path)
+int WriteLineXml(const SurveyLine& line, CFileGroup& group, const MamGeometrySlot& slot, const std::string& path,
+                 int* errorNumber)
 {
+    if (errorNumber) *errorNumber = 0;
     const std::optional<std::string> bytes = LineXmlBytes(line, group, slot);
     if (!bytes) return 0;
-    return WriteFileAtomically(path, *bytes) ? 1 : 0;
+    return WriteFileAtomically(path, *bytes, nullptr, errorNumber) ? 1 : 0;
 }
 
 int ReadLineXmlBytes(SurveyLine& line, CFileGroup& group, MamGeometrySlot& slot, std::string_view bytes, int first,

@@ -95,8 +95,9 @@ struct MamGeometrySlot {
 // Entries below the count that are not in use are first filled in the group itself (the
 // pattern's name, and the current file type unless they have a type of their own). A carriage
 // return in a text is written as "&#13;". 1, or 0 when nothing could be written (the old file
-// then stays).
-int WriteLineXml(const SurveyLine& line, CFileGroup& group, const MamGeometrySlot& slot, const std::string& path);
+// then stays; *errorNumber gets the system's error number when there is one).
+int WriteLineXml(const SurveyLine& line, CFileGroup& group, const MamGeometrySlot& slot, const std::string& path,
+                 int* errorNumber = nullptr);
 // The bytes WriteLineXml writes (with the same filling of unused entries); nothing when some
 // text is not valid UTF-8.
 std::optional<std::string> LineXmlBytes(const SurveyLine& line, CFileGroup& group, const MamGeometrySlot& slot);

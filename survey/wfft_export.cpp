@@ -59,13 +59,14 @@ void WriteWfft(ByteSink& sink, const Matrix2D<float>& rows, std::span<const int>
 }
 
 bool WriteWfftFile(const std::string& path, const Matrix2D<float>& rows, std::span<const int> selected,
-                   int samples, const WfftLayout& layout, std::string* error)
+                   int samples, const WfftLayout& layout, std::string* error, int* errorNumber)
 {
     AtomicFileWriter file(path);
     ByteSink sink(file);
     WriteWfft(sink, rows, selected, samples, layout);
     if (!sink.Ok() || !file.Commit()) {
         if (error) *error = file.Error();
+        if (errorNumber) *errorNumber = file.ErrorNumber();
         return false;
     }
     return true;

@@ -5,7 +5,8 @@
 
 namespace velk {
 
-bool PlacePage(wxPrintout& printout, wxDC& dc, wxPoint marginMm, LogicalMapping& mapping, wxPoint* origin)
+bool PlacePage(wxPrintout& printout, wxDC& dc, wxPoint marginMm, LogicalMapping& mapping, wxPoint* origin,
+               wxSize* room)
 {
     int ppiX = 0, ppiY = 0;
     printout.GetPPIPrinter(&ppiX, &ppiY);
@@ -30,14 +31,20 @@ bool PlacePage(wxPrintout& printout, wxDC& dc, wxPoint marginMm, LogicalMapping&
     // The paper rectangle the toolkit reports is relative to the printable area; without one (a
     // preview with no printer) the origin stays at the printable area.
     wxPoint at(0, 0);
+    wxPoint end(pageX, pageY);
     const wxRect paper = printout.GetPaperRectPixels();
     if (!paper.IsEmpty()) {
-        at.x = std::max(0, paper.x + static_cast<int>(std::lround(marginMm.x * ppiX / 25.4)));
-        at.y = std::max(0, paper.y + static_cast<int>(std::lround(marginMm.y * ppiY / 25.4)));
+        const int marginX = static_cast<int>(std::lround(marginMm.x * ppiX / 25.4));
+        const int marginY = static_cast<int>(std::lround(marginMm.y * ppiY / 25.4));
+        at.x = std::max(0, paper.x + marginX);
+        at.y = std::max(0, paper.y + marginY);
+        end.x = std::min(pageX, paper.x + paper.width - marginX);
+        end.y = std::min(pageY, paper.y + paper.height - marginY);
     }
     mapping.scrollX = -at.x;
     mapping.scrollY = -at.y;
     if (origin) *origin = at;
+    if (room) *room = wxSize(std::max(0, end.x - at.x), std::max(0, end.y - at.y));
     return true;
 }
 

@@ -12,7 +12,10 @@
 namespace velk {
 
 // Sets the DC's user scale and returns the mapping for a WxDcCanvas over it, with the origin in
-// *origin; false (nothing set) when the printer reports no resolution or page size.
-bool PlacePage(wxPrintout& printout, wxDC& dc, wxPoint marginMm, LogicalMapping& mapping, wxPoint* origin);
+// *origin and, in *room, the room from the origin to the printable area's right and bottom edges
+// (inside the page setup's margin, taken as wide as the top-left one), in device pixels; false
+// (nothing set) when the printer reports no resolution or page size.
+bool PlacePage(wxPrintout& printout, wxDC& dc, wxPoint marginMm, LogicalMapping& mapping, wxPoint* origin,
+               wxSize* room = nullptr);
 
 }  // namespace velk

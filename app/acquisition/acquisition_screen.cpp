@@ -31,6 +31,7 @@ struct RowText {
 
 constexpr int kGap = 50;
 constexpr int kBannerHeight = 58;  // a row of the banner, the distance between rows
+constexpr int kRowRoom = 35;       // the clear space between the status text and a banner below it
 
 // The banner's left edge: `x`, or past every text of its row it would run into.
 int BannerClearOf(int x, int width, std::vector<RowText> texts)
@@ -106,11 +107,15 @@ void DrawLineBannerOf(RecordPaint& paint, Workspace& ws)
     const std::string lineId = LineIdOf(ws);
     Canvas& c = paint.canvas;
     // The mode's status text shares the top row (from 1400), its guide the next (from 1700): the
-    // banner keeps clear of them and inside the window.
+    // banner keeps clear of them and inside the window. Below the top row it keeps a clear space
+    // under the status text (45 units high from -8), so that the two do not read as one line.
     const int width = CAcquisitionDevice::LineBannerWidth(c, lineId, mode.name, mode.step, language);
     const int status = CAcquisitionDevice::ScreenTextWidth(c, mode.status, 45, language);
     const int guide = CAcquisitionDevice::ScreenTextWidth(c, mode.guide, 45, language);
-    std::vector<BannerRow> rows = {{-10, {{1400, 1400 + status}}}, {-68, {{1700, 1700 + guide}}}, {-126, {}}};
+    constexpr int kSecondRow = -8 - 45 - kRowRoom;
+    std::vector<BannerRow> rows = {{-10, {{1400, 1400 + status}}},
+                                   {kSecondRow, {{1700, 1700 + guide}}},
+                                   {kSecondRow - kBannerHeight, {}}};
     // The axis titles above the frame (a SPAC image's may reach these rows) are texts of the
     // rows they share.
     for (BannerRow& row : rows) {

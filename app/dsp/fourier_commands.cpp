@@ -432,9 +432,10 @@ int OnSaveFrequencyDomainData(Workspace& ws, UiHost& ui)
     const int values = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     const float step = store.Params().sampleInterval;
     std::string error;
+    int errorNumber = 0;
     if (!WriteFrequencyDomainFile(*path, store.current.rows, store.current.imag, store.TraceCount(), values, step,
-                                  ReceiverSpacing(store), &error)) {
-        ui.Message(FileSaveFailedMessage(language, *path, error), MsgButtons::Ok, MsgIcon::Error);
+                                  ReceiverSpacing(store), &error, &errorNumber)) {
+        ui.Message(FileSaveFailedMessage(language, *path, error, errorNumber), MsgButtons::Ok, MsgIcon::Error);
         return 0;
     }
     ui.Message(FormatC(Msg(language, "Sampling frequency is %f Hz ", "サンプリング周波数は %f Hz です ").c_str(),

@@ -25,6 +25,7 @@
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/uihost.h"
+#include "platform/save_reason.h"
 #include "surfacewave/fourier_decompose.h"
 #include "app/survey/exchange_commands.h"
 #include "survey/olvenar_link.h"
@@ -587,8 +588,10 @@ int WriteDuration(Workspace& ws, UiHost& ui)
                         static_cast<double>(h.sourceHundredths) / 100.0, static_cast<double>(duration));
     }
     std::string error;
-    if (!WriteFileAtomically(WorkingPath(ws, "Duration.dat"), text, &error)) {
-        ui.Message(Msg(Language(ws), "Cannot write the file") + "\n" + WorkingPath(ws, "Duration.dat"),
+    int errorNumber = 0;
+    if (!WriteFileAtomically(WorkingPath(ws, "Duration.dat"), text, &error, &errorNumber)) {
+        ui.Message(WithSaveFailureReason(Msg(Language(ws), "Cannot write the file") + "\n" + WorkingPath(ws, "Duration.dat"),
+                                         errorNumber, Language(ws)),
                    MsgButtons::Ok, MsgIcon::Error);
     }
     return 0;

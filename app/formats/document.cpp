@@ -20,15 +20,6 @@ namespace {
 
 bool ValidCode(int code) { return code >= 0 && code < kFileTypeCount; }
 
-std::string SaveFailedText(int language, const std::string& path, const std::string& reason)
-{
-    std::string text = Msg(language, kSaveFailed,
-                           "ファイルを保存できませんでした。元のファイルは変更されていません。");
-    text += "\n\n" + path;
-    if (!reason.empty()) text += "\n" + reason;
-    return text;
-}
-
 }  // namespace
 
 std::string FileNameOf(const std::string& path)
@@ -240,6 +231,7 @@ bool CVelkarineDoc::SaveRecord(Workspace& ws, const std::string& path, UiHost& u
     }
 
     std::string reason;
+    int errorNumber = 0;
     bool ok = false;
     try {
         std::vector<CTraceHeader> headers(static_cast<size_t>(ws.store.MaxTraces()));
@@ -250,11 +242,12 @@ bool CVelkarineDoc::SaveRecord(Workspace& ws, const std::string& path, UiHost& u
         ok = (*writer)(sink, ctx) && sink.Ok() && !out.Failed();
         if (ok) ok = out.Commit();
         reason = ctx.error.empty() ? out.Error() : ctx.error;
+        if (ctx.error.empty()) errorNumber = out.ErrorNumber();
     } catch (const std::bad_alloc&) {
         reason = NotEnoughMemoryMessage(language);
     }
     if (!ok) {
-        ui.Message(SaveFailedText(language, path, reason), MsgButtons::Ok, MsgIcon::Error);
+        ui.Message(FileSaveFailedMessage(language, path, reason, errorNumber), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     fileType = writerCode == kFile560QX ? kFileSeg2 : writerCode;

@@ -281,7 +281,7 @@ int SaveEightHeaderRecord(CommandContext& ctx)
     if (!path) return 0;
     const WriteStatus status = WriteEightHeaderFile(*path, store.current.rows, store.current.headers, store.TraceCount());
     if (!status) {
-        ctx.ui.Message(FileSaveFailedMessage(Language(ctx), *path, status.error), MsgButtons::Ok, MsgIcon::Error);
+        ctx.ui.Message(FileSaveFailedMessage(Language(ctx), *path, status), MsgButtons::Ok, MsgIcon::Error);
     }
     return 0;
 }

@@ -104,7 +104,7 @@ Matrix2D<float> NormalisedCopy(const WaveformStore& store, double full, bool byT
 
 void SaveFailed(CommandContext& ctx, const std::string& path, const WriteStatus& status)
 {
-    ctx.ui.Message(FileSaveFailedMessage(Language(ctx), path, status.error), MsgButtons::Ok, MsgIcon::Error);
+    ctx.ui.Message(FileSaveFailedMessage(Language(ctx), path, status), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void WarnConversions(CommandContext& ctx, const WriteStatus& status)

@@ -356,7 +356,7 @@ int SaveSeg2Int32Record(CommandContext& ctx)
     if (!path) return 0;
     const WriteStatus status = WriteSeg2File(*path, store.current.rows, store.current.headers, store.TraceCount(),
                                              2, RecordPeak(store), nullptr, nullptr);
-    if (!status) ctx.ui.Message(FileSaveFailedMessage(language, *path, status.error), MsgButtons::Ok, MsgIcon::Error);
+    if (!status) ctx.ui.Message(FileSaveFailedMessage(language, *path, status), MsgButtons::Ok, MsgIcon::Error);
     return 0;
 }
 

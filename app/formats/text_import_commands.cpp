@@ -26,6 +26,7 @@
 #include "platform/byte_io.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
+#include "platform/save_reason.h"
 #include "platform/uihost.h"
 
 namespace velk {
@@ -138,8 +139,9 @@ int SaveText(CommandContext& ctx, const char* initialName, const std::function<s
     const std::optional<std::string> path = ctx.ui.SaveFile(request);
     if (!path) return 0;
     std::string error;
-    if (!WriteFileAtomically(*path, make(ctx.ws.store), &error)) {
-        ctx.ui.Message(FileSaveFailedMessage(Language(ctx), *path, error), MsgButtons::Ok, MsgIcon::Error);
+    int errorNumber = 0;
+    if (!WriteFileAtomically(*path, make(ctx.ws.store), &error, &errorNumber)) {
+        ctx.ui.Message(FileSaveFailedMessage(Language(ctx), *path, error, errorNumber), MsgButtons::Ok, MsgIcon::Error);
     }
     return 0;
 }
@@ -342,7 +344,11 @@ int SavePerrowFiles(CommandContext& ctx)
          PerrowFiles(ctx.doc.currentFileName, store.current.rows, store.current.headers, store.TraceCount(), Samples(store))) {
         const std::string path = ws.workingFolder.empty() ? name : ws.workingFolder + "/" + name;
         std::string error;
-        if (!WriteFileAtomically(path, text, &error)) failed += (failed.empty() ? "" : "\n") + path + " " + error;
+        int errorNumber = 0;
+        if (!WriteFileAtomically(path, text, &error, &errorNumber)) {
+            const std::string reason = SaveFailureReason(errorNumber, Language(ctx));
+            failed += (failed.empty() ? "" : "\n") + path + " " + (reason.empty() ? error : reason);
+        }
     }
     if (!failed.empty()) ctx.ui.Message(FileSaveFailedMessage(Language(ctx), failed, ""), MsgButtons::Ok, MsgIcon::Error);
     return 0;

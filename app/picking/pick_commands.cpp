@@ -72,7 +72,7 @@ bool SaveText(UiHost& ui, int language, const std::string& path, const std::stri
     }
     out.Write(text());
     if (!out.Commit()) {
-        ui.Message(FileSaveFailedMessage(language, path, out.Error()), MsgButtons::Ok, MsgIcon::Error);
+        ui.Message(FileSaveFailedMessage(language, path, out), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     return true;
@@ -281,7 +281,12 @@ int OnOpenRostrelFile(CommandContext& ctx)
         ctx.ui.Message(OpenWaveformFirstText(Language(ws)));
         return 0;
     }
-    const std::optional<std::string> path = ctx.ui.OpenFile(Request("Velkarine output(*.vs)", "*.vs", "*.vs"));
+    const int language = Language(ws);
+    FileRequest request;
+    request.title = Msg(language, "Open first arrival data as a Rostrel file", "初動データをRostrelファイルから開く");
+    request.filters = {{Msg(language, "Velkarine output(*.vs)", "Velkarine 出力ファイル(*.vs)"), "*.vs"}};
+    request.initialName = "*.vs";
+    const std::optional<std::string> path = ctx.ui.OpenFile(request);
     if (!path) return 0;
     OpenRostrelFile(ws, ctx.ui, *path);
     return 1;

@@ -179,7 +179,7 @@ int CrossCorrelationGathers(Workspace& ws, UiHost& ui, ProgressSink& progress)
                                                                                                          : path;
         const std::string target = stem + "_ccg.sg2";
         const WriteStatus written = WriteSeg2File(target, rows, headers, count, 4, 1.0f);
-        if (!written) ui.Message(FileSaveFailedMessage(language, target, written.error), MsgButtons::Ok, MsgIcon::Error);
+        if (!written) ui.Message(FileSaveFailedMessage(language, target, written), MsgButtons::Ok, MsgIcon::Error);
     }
     return 0;
 }

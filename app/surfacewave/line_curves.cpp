@@ -126,7 +126,7 @@ std::string WriteLineCurvesInto(Workspace& ws, UiHost& ui, const std::string& fo
         out.Write(text);
         if (out.Commit()) return path;
     }
-    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out.Error()), MsgButtons::Ok, MsgIcon::Error);
+    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out), MsgButtons::Ok, MsgIcon::Error);
     return {};
 }
 

@@ -51,7 +51,7 @@ void WriteText(Workspace& ws, UiHost& ui, const std::string& name, const std::st
         out.Write(text);
         if (out.Commit()) return;
     }
-    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out.Error()), MsgButtons::Ok, MsgIcon::Error);
+    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out), MsgButtons::Ok, MsgIcon::Error);
 }
 
 // Dialog 225 with the bin size (and, for one CMP, the CMP distance); false on Cancel.
@@ -232,7 +232,7 @@ int OneCmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
         const WriteStatus status = coherence ? WriteSeg2File(path, rows, headers, nt, 4, 1.0f)
                                              : WriteEightHeaderFile(path, rows, headers, nt);
         if (!status.ok) {
-            ui.Message(FileSaveFailedMessage(language, path, status.error), MsgButtons::Ok, MsgIcon::Error);
+            ui.Message(FileSaveFailedMessage(language, path, status), MsgButtons::Ok, MsgIcon::Error);
         }
     }
     // The store keeps the last gather (the caller has pushed undo).

@@ -579,7 +579,7 @@ int GenerateMicrotremorArrayData(Workspace& ws, UiHost& ui, std::optional<uint32
         const std::string path = WorkingFile(ws, FormatC("MicrotremorArrayData_%02d.8hd", record));
         const WriteStatus written = WriteEightHeaderFile(path, rows, headers, receivers);
         if (!written) {
-            ui.Message(FileSaveFailedMessage(language, path, written.error), MsgButtons::Ok, MsgIcon::Error);
+            ui.Message(FileSaveFailedMessage(language, path, written), MsgButtons::Ok, MsgIcon::Error);
             return 0;
         }
     }

@@ -70,7 +70,7 @@ bool WriteVelocityFile(Workspace& ws, UiHost& ui, const std::vector<float>& velo
         out.Write(text);
         if (out.Commit()) return true;
     }
-    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out.Error()), MsgButtons::Ok, MsgIcon::Error);
+    ui.Message(FileSaveFailedMessage(ws.startup.language, path, out), MsgButtons::Ok, MsgIcon::Error);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "dsp/fourier.h"
 #include "platform/language.h"
 #include "platform/uihost.h"
+#include "platform/save_reason.h"
 #include "survey/wfft_export.h"
 
 namespace velk {
@@ -50,8 +51,11 @@ int OnOptionWfft(Workspace& ws, UiHost& ui)
     const WfftLayout layout = MakeWfftLayout(samples, dlg.windowSamples, dlg.range, intervalUs);
     const std::string path = WfftExchangePath();
     std::string error;
-    if (!WriteWfftFile(path, store.current.rows, selected, samples, layout, &error)) {
-        ui.Message(Msg(language, "Cannot write the file") + "\n" + path + (error.empty() ? "" : "\n" + error),
+    int errorNumber = 0;
+    if (!WriteWfftFile(path, store.current.rows, selected, samples, layout, &error, &errorNumber)) {
+        const std::string head = Msg(language, "Cannot write the file") + "\n" + path;
+        ui.Message(errorNumber != 0 ? WithSaveFailureReason(head, errorNumber, language)
+                                    : head + (error.empty() ? "" : "\n" + error),
                    MsgButtons::Ok, MsgIcon::Error);
         return 0;
     }

@@ -29,6 +29,7 @@
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/uihost.h"
+#include "platform/save_reason.h"
 #include "traveltime/fd_station.h"
 #include "traveltime/modelling/generators.h"
 #include "traveltime/spike_file.h"
@@ -446,7 +447,8 @@ int WriteFdStationWaveforms(Workspace& ws, UiHost& ui, CFdStationList& list, int
         if (out.Write(file.text) && out.Commit()) {
             ++saved;
         } else {
-            Warn(ui, Msg(language, "Cannot write the file ", "ファイルを書けません ") + target);
+            Warn(ui, WithSaveFailureReason(Msg(language, "Cannot write the file ", "ファイルを書けません ") + target,
+                                           out.ErrorNumber(), language));
         }
     }
     return saved;

@@ -64,7 +64,14 @@ bool CRecordPrintout::OnPrintPage(int)
     if (!dc) return false;
     LogicalMapping mapping;
     wxPoint origin;
-    if (!PlacePage(*this, *dc, marginMm_, mapping, &origin)) return false;
+    wxSize room;
+    if (!PlacePage(*this, *dc, marginMm_, mapping, &origin, &room)) return false;
+    // The record at its true size when it fits the printable area; a larger one (a long time
+    // axis, many traces) is shrunk to fit the page, axes, labels and title included.
+    const double fit = PageFitScale(MeasurePrintedFrame(ws_, documentTitle_), room.x / mapping.pixelsPerUnitX,
+                                    room.y / mapping.pixelsPerUnitY);
+    mapping.pixelsPerUnitX *= fit;
+    mapping.pixelsPerUnitY *= fit;
     lastOrigin_ = origin;
     lastPixelsPerUnit_ = mapping.pixelsPerUnitX;
 

@@ -44,6 +44,15 @@ struct CopyFrame {
 };
 CopyFrame CopyFrameFor(const RecordLayout& layout);
 
+// The frame of the record as a printed page draws it (the frame of the copy, from this drawing's
+// own extents): the record is drawn once onto a canvas that keeps nothing. The caller holds a
+// PaperScope.
+CopyFrame MeasurePrintedFrame(Workspace& ws, const std::string& documentTitle);
+
+// The scale of a printed page: 1 (the record at its true size) when `frame` fits a room of
+// widthUnits x heightUnits logical units, else the factor that shrinks it to fit.
+double PageFitScale(const CopyFrame& frame, double widthUnits, double heightUnits);
+
 // The record as an SVG document over the frame, drawn as on paper (the caller holds a
 // PaperScope).
 std::string DrawRecordSvg(Workspace& ws, const CopyFrame& frame, const std::string& documentTitle);

@@ -435,10 +435,11 @@ TEST(AcquisitionDeviceSave, RefusedSaveChangesNothing)
     std::filesystem::create_directories(tmp.File("kept"));
     testing::WriteFileText(tmp.File("kept/qkaa0001.sg2"), "old bytes");
     std::filesystem::create_directories(tmp.File("blocked/qkaa0001.sg2"));  // a folder where the file goes
+    // A failed save says why: a data folder that cannot be made, a folder in the file's place.
     const Case cases[] = {
         {tmp.File("kept"), "%s already exists. Overwrite it?", MsgResult::No},
-        {tmp.File("plain/Data"), "Cannot save %s", MsgResult::Ok},
-        {tmp.File("blocked"), "Cannot save %s", MsgResult::Ok},
+        {tmp.File("plain/Data"), "Cannot save %s\nA part of the path is a file, not a folder.", MsgResult::Ok},
+        {tmp.File("blocked"), "Cannot save %s\nA folder of that name is in the way.", MsgResult::Ok},
     };
     for (const Case& c : cases) {
         SaveRig rig(c.folder);
@@ -456,6 +457,16 @@ TEST(AcquisitionDeviceSave, RefusedSaveChangesNothing)
         EXPECT_TRUE(rig.saved.empty());
     }
     EXPECT_EQ(testing::ReadFileText(tmp.File("kept/qkaa0001.sg2")), "old bytes");
+
+    // The record stays: once the cause is mended, the same save goes through.
+    SaveRig rig(tmp.File("plain/Data"));
+    rig.ui.ExpectAnyMessage();
+    EXPECT_EQ(rig.Save(), 0);
+    std::filesystem::remove(tmp.File("plain"));
+    EXPECT_EQ(rig.Save(), 1);
+    EXPECT_TRUE(rig.ui.VerifyAndClear());
+    EXPECT_EQ(rig.saved, tmp.File("plain/Data/qkaa0001.sg2"));
+    EXPECT_EQ(rig.device.NextID, 2);
 }
 
 }  // namespace

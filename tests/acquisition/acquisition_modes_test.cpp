@@ -288,11 +288,12 @@ TEST(AcquisitionModes, CompletionSaysSavedOnlyForAWrittenLineFile)
     r.ui.ExpectMessage("Data acquisition has been completed !");
     mam.Step();
     EXPECT_FALSE(std::filesystem::exists(path));
-    r.lineFiles = 1;  // a write that fails says so
+    r.lineFiles = 1;  // a write that fails says so, and why
     std::filesystem::create_directory(path);
     mam.stepState = 1;
     r.Confirm(1);
-    r.ui.ExpectMessage("Data acquisition has been completed ! \n\n Cannot save " + path);
+    r.ui.ExpectMessage("Data acquisition has been completed ! \n\n Cannot save " + path +
+                       "\nA folder of that name is in the way.");
     mam.Step();
     EXPECT_TRUE(r.ui.VerifyAndClear());
     EXPECT_TRUE(std::filesystem::is_directory(path));

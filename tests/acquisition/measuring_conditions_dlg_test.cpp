@@ -5,8 +5,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "acquisition/acquisition_device.h"
@@ -228,12 +226,10 @@ TEST(NoiseLog, NamesLinesAndFailure)
     EXPECT_TRUE(std::filesystem::exists(tmp.Path() + "/monitor_0001.dat"));
     device.CloseNoiseLog();
 
-    // A read-only folder (root writes anywhere but in /proc).
-    std::string locked = tmp.Path() + "/locked";
-    std::filesystem::create_directory(locked);
-    ::chmod(locked.c_str(), 0555);
-    if (::geteuid() == 0) locked = "/proc";
-    ui.ExpectMessage("Cannot create " + locked + "/monitor_0002.dat");
+    // A folder that is a file (no user, root included, writes into it): the message says so.
+    const std::string locked = tmp.Path() + "/locked";
+    testing::WriteFileText(locked, "a file, not a folder");
+    ui.ExpectMessage("Cannot create " + locked + "/monitor_0002.dat\nA part of the path is a file, not a folder.");
     EXPECT_EQ(device.OpenNoiseLog(locked, ui, kLanguageEnglish), 0);
     EXPECT_EQ(device.noiseLogOpen, 0);
     EXPECT_EQ(device.noiseLogNumber, 2);

@@ -42,6 +42,7 @@
 #include "formats/text_imports.h"
 #include "formats/trace_header_key_dlg.h"
 #include "platform/language.h"
+#include "survey/file_list_dialogs.h"
 #include "survey/header_edit_dialogs.h"
 
 namespace velk {
@@ -149,7 +150,9 @@ TEST(DialogTexts, EveryDialogIsJapaneseInJapaneseMode)
         Of<CVerticalStackDlg>,      Of<CFkFilterDlg>,           Of<CHeaderInfoDlg>,
         Of<CGeometryDlg>,           Of<CInputIntegerDlg>,       Of<CReceiverIntervalDlg>,
         Of<CSetIdDlg>,              Of<CSetLineIdDlg>,          Of<CSetPositionDlg>,
-        Of<CShotCountDlg>,          Of<CStepConfirmDlg>,
+        Of<CShotCountDlg>,          Of<CStepConfirmDlg>,        Of<CUseFileInfoDlg>,
+        Of<CAuxChannelCountDlg>,
+        [] { static NullUiHost ui; static FileListEditModel list; return list.Request(kJa, ui); },
         [] { static NullUiHost ui; static CGeometrySetupDlg g; return g.Request(ui, kJa); },
         [] { return BandPassDialogRequest(bandPass); },
         [] { return timeWaves.Request(kJa, 4100); },

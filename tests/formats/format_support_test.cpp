@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -162,6 +163,10 @@ TEST(FileSaveFailedMessage, NamesThePathAndTheReason)
 {
     EXPECT_EQ(FileSaveFailedMessage(kLanguageEnglish, "/x/a.dat", "disk full"),
               "The file could not be saved. The old file was not changed.\n\n/x/a.dat\ndisk full");
+    // The system's reason, when the writer has one, in the interface language.
+    EXPECT_EQ(FileSaveFailedMessage(kLanguageJapanese, "/x/a.dat", "cannot write: No space left on device", ENOSPC),
+              "ファイルを保存できませんでした。元のファイルは変更されていません。\n\n/x/a.dat\n"
+              "ディスクがいっぱいです (空き容量がありません)。");
 }
 
 TEST(LogSinks, FolderSinkRewritesNullAndMemorySinks)

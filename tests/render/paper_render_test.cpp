@@ -11,6 +11,7 @@
 #include <wx/generic/printps.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -87,6 +88,51 @@ TEST_F(PaperPicture, PreviewPageHasNoTriggerLineAndTheFlagsComeBack)
         EXPECT_EQ(Flags(h), std::make_pair(1, 0));
     }
     EXPECT_EQ(Flags(h), std::make_pair(0, 1));
+}
+
+// A view wider than the page (a refraction record of 410 ms at 4.15 units per ms, the frame
+// about 20 cm wide before its labels) is shrunk to fit the printable area: the frame's right
+// side is printed, and nothing reaches the paper's edge.
+TEST_F(PaperPicture, WideViewFitsThePrintableArea)
+{
+    Harness h(ParseOptions({"traces=24", "samples=2048", "interval_us=200", "spacing=1", "hscale=4.15",
+                            "plotscale=50"}));
+    wxPrintDialogData data;
+    data.SetAllPages(true);
+    data.SetFromPage(1);
+    data.SetToPage(1);
+    data.GetPrintData().SetPaperId(wxPAPER_A4);
+    PagePreview preview(new CRecordPrintout(h.ws(), "shot0001.sg2"), nullptr, &data);
+    ASSERT_TRUE(preview.IsOk());
+    constexpr double kDpi = 100.0;
+    wxBitmap page(static_cast<int>(210 / 25.4 * kDpi), static_cast<int>(297 / 25.4 * kDpi), 24);
+    ASSERT_TRUE(preview.RenderPageIntoBitmap(page, 1));
+    const wxImage image = page.ConvertToImage();
+    const std::string path = gui::ShotPath("render-print-wide.png");
+    if (image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) std::cout << "[ picture ] " << path << '\n';
+    auto ink = [&image](int x, int y) { return image.GetRed(x, y) < 200 || image.GetBlue(x, y) < 200; };
+    int right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (ink(x, y)) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LT(right, image.GetWidth() - 2);
+    EXPECT_LT(bottom, image.GetHeight() - 2);
+    // The frame's right side: a dark vertical line, the rightmost long one on the page, well
+    // inside the paper.
+    int frameRight = -1;
+    for (int x = image.GetWidth() - 1; x >= 0 && frameRight < 0; --x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            run = image.GetRed(x, y) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > 2 * kDpi) frameRight = x;  // more than 5 cm
+    }
+    EXPECT_GT(frameRight, image.GetWidth() / 2);
+    EXPECT_LT(frameRight, image.GetWidth() - static_cast<int>(5 / 25.4 * kDpi));
 }
 
 TEST_F(PaperPicture, ClipboardHoldsTheSvgAndTheBitmap)

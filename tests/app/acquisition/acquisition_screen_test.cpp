@@ -155,6 +155,8 @@ TEST(AcquisitionScreen, LineBannerClearOfTheTextsOfItsRowAndInsideTheWindow)
     ASSERT_NE(moved, nullptr);
     EXPECT_LE(span(moved).second, narrow);
     EXPECT_LT(moved->points[0].y, -10);
+    // Below the status text with room between them (a two-digit count once ran them together).
+    EXPECT_LE(moved->points[0].y, status->points[0].y - status->font.height - 30);
     EXPECT_EQ(window.FindText("Line ID=aa")->points[0].y, moved->points[0].y);
 
     // Nor on a text the axes wrote above the frame: the titles (a wide record's, from the middle

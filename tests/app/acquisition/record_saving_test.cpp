@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "acquisition/instrument/simulated_seismograph.h"
 #include "app/acquisition/record_saving.h"
 #include "app/workspace.h"
 #include "platform/clock.h"
@@ -43,6 +44,27 @@ TEST(AcquiredRecords, TheWorkspaceInstrumentAndItsRecordOperations)
     EXPECT_EQ(ws.display.layout.distanceMinimum, 0.0f);
     EXPECT_EQ(ws.display.layout.distanceMaximum, 46.0f);
     EXPECT_FLOAT_EQ(ws.store.Params().hscale, 0.85f * 2000000.0f / (100.0f * 1024.0f));
+}
+
+// Damaged simulator keys keep their defaults, and the simulator's start says so once.
+TEST(AcquiredRecords, DamagedSimulatorKeysAreNamedOnceAtTheStart)
+{
+    Profile profile = Profile::FromText("[General]\nSimulator_Layers=400,0,4\nSimulator_Frequency=0\nSimulator_Jitter=2\n"
+                                        "Simulator_SurfaceWave=400,150,0\nSimulator_Seed=abc\n");
+    ScriptedUiHost ui;
+    Workspace ws(profile, ui);
+    ui.ExpectMessage("These settings of the simulated seismograph could not be read; their defaults are used:\n"
+                     "Simulator_Seed=abc\nSimulator_Layers=400,0,4\nSimulator_Frequency=0\n"
+                     "Simulator_SurfaceWave=400,150,0");
+    EXPECT_EQ(ws.acquisitionDevice.StartDsp(ui, kLanguageEnglish), 1);
+    EXPECT_EQ(ws.acquisitionDevice.StartDsp(ui, kLanguageEnglish), 1);  // said once
+    EXPECT_TRUE(ui.VerifyAndClear());
+    const SimulatorConfig& config = dynamic_cast<SimulatedSeismograph&>(*ws.instrument).Config();
+    const SimulatorConfig defaults{};
+    EXPECT_EQ(config.v2, defaults.v2);
+    EXPECT_EQ(config.frequency, defaults.frequency);
+    EXPECT_EQ(config.surfaceWave, defaults.surfaceWave);
+    EXPECT_EQ(config.jitter, 2);  // a sound key is taken
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/recent_files.h"
 #include "platform/byte_io.h"
 #include "platform/language.h"
+#include "platform/save_reason.h"
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/shared_block.h"
@@ -278,7 +279,7 @@ TEST_F(Exchange, WfftRefusalsLeaveTheOlderFile)
         Run(cmd::kOptionWfft);
         const std::string said = ui.Messages().back();
         EXPECT_EQ(said.rfind(Msg(language, "Cannot write the file") + "\n" + path + "\n", 0), 0u) << said;
-        EXPECT_NE(said.find(std::strerror(EISDIR)), std::string::npos) << said;
+        EXPECT_EQ(said.substr(said.rfind('\n') + 1), SaveFailureReason(EISDIR, language)) << said;
     }
     EXPECT_TRUE(launcher->starts.empty());
 }
