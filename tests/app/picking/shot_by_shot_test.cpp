@@ -178,6 +178,15 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
             EXPECT_EQ(set.T(s, k), alone.at(trace)) << trace.first << " " << trace.second;
         }
     }
+    // The appended record saved and opened again keeps each trace's own delay: picked anew, it
+    // gives the same picks.
+    for (const char* name : {"abc.sg2", "abc.8hd"}) {
+        ASSERT_TRUE(doc.SaveRecord(ws, folder.File(name), ui)) << name;
+        ASSERT_EQ(Open({name}, cmd::kFileOpen), 1) << name;
+        ASSERT_EQ(ws.store.TraceCount(), 72) << name;
+        ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+        EXPECT_EQ(Picks(), alone) << name;
+    }
 
     // Receiver 10 m: shot a's trace and shot b's lie on one line.
     int atA = -1, atB = -1;
