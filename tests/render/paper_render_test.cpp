@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 #include "app/ui/record_print.h"
@@ -42,6 +43,10 @@ protected:
         return n;
     }
     static std::pair<int, int> Flags(Harness& h) { return {h.ws().display.drawing.printing, h.ws().display.drawing.screen}; }
+    // The first page of the record's printout on A4 paper, as the preview renders it at kDpi and
+    // left in gui-shots as `picture`; `whileOpen` runs after the render, the preview still open.
+    static wxImage PrintedPage(Harness& h, const char* picture, const std::function<void()>& whileOpen = {});
+    static constexpr double kDpi = 100.0;
 };
 
 // The page of the preview, for the generic printer (the GTK preview looks for printers first).
@@ -51,27 +56,37 @@ public:
     using wxPostScriptPrintPreview::wxPostScriptPrintPreview;
 };
 
+wxImage PaperPicture::PrintedPage(Harness& h, const char* picture, const std::function<void()>& whileOpen)
+{
+    wxPrintDialogData data;
+    data.SetAllPages(true);
+    data.SetFromPage(1);
+    data.SetToPage(1);
+    data.GetPrintData().SetPaperId(wxPAPER_A4);
+    PagePreview preview(new CRecordPrintout(h.ws(), "shot0001.sg2"), nullptr, &data);
+    EXPECT_TRUE(preview.IsOk());
+    wxBitmap page(static_cast<int>(210 / 25.4 * kDpi), static_cast<int>(297 / 25.4 * kDpi), 24);
+    if (!preview.IsOk()) return {};
+    if (!preview.RenderPageIntoBitmap(page, 1)) {
+        ADD_FAILURE() << "the preview rendered no page";
+        return {};
+    }
+    if (whileOpen) whileOpen();
+    const wxImage image = page.ConvertToImage();
+    const std::string path = gui::ShotPath(picture);
+    if (image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) std::cout << "[ picture ] " << path << '\n';
+    return image;
+}
+
 TEST_F(PaperPicture, PreviewPageHasNoTriggerLineAndTheFlagsComeBack)
 {
     Harness h(ParseOptions({"traces=12", "trigger=1", "delay_us=-20000"}));
     const wxImage screen = h.Render().ConvertToImage();
     EXPECT_GT(Count(screen, 200, 200, 0), 20);  // the trigger line on the screen
 
-    wxPrintDialogData data;
-    data.SetAllPages(true);
-    data.SetFromPage(1);
-    data.SetToPage(1);
-    data.GetPrintData().SetPaperId(wxPAPER_A4);
     {
-        PagePreview preview(new CRecordPrintout(h.ws(), "shot0001.sg2"), nullptr, &data);
-        ASSERT_TRUE(preview.IsOk());
-        constexpr double kDpi = 100.0;
-        wxBitmap page(static_cast<int>(210 / 25.4 * kDpi), static_cast<int>(297 / 25.4 * kDpi), 24);
-        ASSERT_TRUE(preview.RenderPageIntoBitmap(page, 1));
-        EXPECT_EQ(Flags(h), std::make_pair(0, 1));
-        const wxImage image = page.ConvertToImage();
-        const std::string path = gui::ShotPath("render-print-page.png");
-        if (image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) std::cout << "[ picture ] " << path << '\n';
+        const wxImage image = PrintedPage(h, "render-print-page.png", [&h] { EXPECT_EQ(Flags(h), std::make_pair(0, 1)); });
+        ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(Count(image, 200, 200, 0), 0);
         // At its true size: the frame's left edge 30 mm from the printable area's edge (the
         // paper's here), seen 2 mm below the frame's top.
@@ -97,19 +112,8 @@ TEST_F(PaperPicture, WideViewFitsThePrintableArea)
 {
     Harness h(ParseOptions({"traces=24", "samples=2048", "interval_us=200", "spacing=1", "hscale=4.15",
                             "plotscale=50"}));
-    wxPrintDialogData data;
-    data.SetAllPages(true);
-    data.SetFromPage(1);
-    data.SetToPage(1);
-    data.GetPrintData().SetPaperId(wxPAPER_A4);
-    PagePreview preview(new CRecordPrintout(h.ws(), "shot0001.sg2"), nullptr, &data);
-    ASSERT_TRUE(preview.IsOk());
-    constexpr double kDpi = 100.0;
-    wxBitmap page(static_cast<int>(210 / 25.4 * kDpi), static_cast<int>(297 / 25.4 * kDpi), 24);
-    ASSERT_TRUE(preview.RenderPageIntoBitmap(page, 1));
-    const wxImage image = page.ConvertToImage();
-    const std::string path = gui::ShotPath("render-print-wide.png");
-    if (image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) std::cout << "[ picture ] " << path << '\n';
+    const wxImage image = PrintedPage(h, "render-print-wide.png");
+    ASSERT_TRUE(image.IsOk());
     auto ink = [&image](int x, int y) { return image.GetRed(x, y) < 200 || image.GetBlue(x, y) < 200; };
     int right = -1, bottom = -1;
     for (int y = 0; y < image.GetHeight(); ++y)
