@@ -326,9 +326,41 @@ int OnOpenRostrelFile(CommandContext& ctx)
 // ---------------------------------------------------------------------------------------------
 // First-arrival files
 
+std::string FirstArrivalFileHoldsOneShotText(int language, int shots, bool saving)
+{
+    const std::string text =
+        saving ? Msg(language,
+                     "The record holds %d shots; a first arrival file holds the picks of one shot.\n"
+                     "Save them with \"Save first arrival data as a Rostrel file\". Nothing was saved.",
+                     "この記録には %d ショットが含まれています。初動ファイルは 1 ショットの初動しか保存できません。\n"
+                     "「初動データをRostrelファイルに保存」で保存して下さい。何も保存していません。")
+               : Msg(language,
+                     "The record holds %d shots; a first arrival file holds the picks of one shot.\n"
+                     "Open them with \"Open first arrival data as a Rostrel file\". Nothing was changed.",
+                     "この記録には %d ショットが含まれています。初動ファイルは 1 ショットの初動しか持てません。\n"
+                     "「初動データをRostrelファイルから開く」で開いて下さい。何も変更していません。");
+    return FormatC(text.c_str(), shots);
+}
+
+namespace {
+
+// A first arrival file holds one shot (a pick per receiver): on a record of several shots the
+// command says so and does nothing. True when the command may go on.
+bool OneShotForFirstArrivalFile(CommandContext& ctx, bool saving)
+{
+    const int shots = static_cast<int>(RecordShots(ctx.ws).size());
+    if (shots <= 1) return true;
+    ctx.ui.Message(FirstArrivalFileHoldsOneShotText(Language(ctx.ws), shots, saving), MsgButtons::Ok,
+                   MsgIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
 int OnOpenFirstArrivalFile(CommandContext& ctx)
 {
     Workspace& ws = ctx.ws;
+    if (!OneShotForFirstArrivalFile(ctx, false)) return 0;
     std::string path;
     const std::optional<std::string> text = AskAndRead(ctx, Request("First arrival file(*.*)", "*.*", "*.*"), &path);
     if (!text) return 0;
@@ -345,6 +377,7 @@ int OnSaveFirstArrivalFile(CommandContext& ctx)
 {
     Workspace& ws = ctx.ws;
     const int language = Language(ws);
+    if (!OneShotForFirstArrivalFile(ctx, true)) return 0;
     const std::optional<std::string> path = ctx.ui.SaveFile(Request("First arrival file(*.*)", "*.*", "*.*"));
     if (!path) return 0;
     if (!SaveText(ctx.ui, language, *path, ErrorOpeningFileText(language), [&] { return WriteFirstArrivalText(ws); })) {

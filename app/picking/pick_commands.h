@@ -46,6 +46,9 @@ std::string FirstArrivalSavedText(int language);  // "First arrival file has bee
 std::string RostrelSavedText(int language);       // "Rostrel file has been saved"
 std::string CannotOpenAFileText(int language);    // "Cannot open a file !"
 std::string OpenWaveformFirstText(int language);  // "Open a waveform data file before the Rostrel file !"
+// What "Save first arrival file" (`saving`) or "Open first arrival file" says on a record of
+// `shots` shots instead of writing or reading: the file holds one shot; the Rostrel file holds all.
+std::string FirstArrivalFileHoldsOneShotText(int language, int shots, bool saving);
 
 // The name a traveltime file is saved under: a name ending in ".vs" or ".pvs" (any case) is kept
 // as given; any other gets ".pvs" for the phase-velocity curves, else ".vs".
