@@ -40,6 +40,7 @@ namespace {
 
 using testing::AnsweringHost;
 using testing::SimulatedLine;
+using testing::ReadFileText;
 using testing::TempFolder;
 
 // The three shots of the line: 24 receivers 5 m apart from `first`, the source and the delay.
@@ -58,18 +59,20 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(out);
-        for (const FieldShot& s : kShots) {
-            SimulatedLine line;
-            line.spacing = 5.0f;
-            line.firstReceiver = s.first;
-            line.delayMs = s.delayMs;
-            ASSERT_TRUE(line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(s.source)));
-        }
+        for (const FieldShot& s : kShots) ASSERT_TRUE(Write(s));
         ws.startup.language = -1;
         ws.diagnostics = std::make_shared<MemoryLogSink>();
         ws.launcher = std::make_unique<FakeLauncher>();
         ws.InitForView(out);
         RegisterFileFormats(doc.Formats());
+    }
+    bool Write(const FieldShot& s)
+    {
+        SimulatedLine line;
+        line.spacing = 5.0f;
+        line.firstReceiver = s.first;
+        line.delayMs = s.delayMs;
+        return line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(std::fabs(s.source)));
     }
     int Run(int id)
     {
@@ -233,6 +236,48 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
         EXPECT_EQ(trace.first, 8750) << trace.second;
     }
     EXPECT_EQ(changed, 2);  // 15 and 20 m (10 m had its pick there already)
+}
+
+// The field line's shots at -2.5, 27.5 and 87.5 m (the first two over the same 24 receivers)
+// appended, picked and saved as a Rostrel file; the record appended again, the file opened onto
+// it and saved under a new name: every trace keeps its own shot's pick and the two files are the
+// same. The first arrival file, one shot's picks by receiver, is neither written nor read there.
+TEST_F(ShotByShot, ARecordOfSeveralShotsKeepsEachShotsPicksThroughItsFiles)
+{
+    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
+    for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
+    const auto append = [&] {
+        ASSERT_EQ(Open({"m.sg2"}), 1);
+        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        ASSERT_EQ(ws.store.TraceCount(), 72);
+    };
+    ui.saveFolder = out;
+    append();
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    const std::map<Trace, float> picked = Picks();
+    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
+    const std::string first = ReadFileText(out + "/saved1.vs");
+    ASSERT_NE(first, "");
+
+    append();
+    ui.files = {out + "/saved1.vs"};
+    ASSERT_EQ(Run(cmd::kOpenRostrelFile), 1);
+    EXPECT_EQ(Picks(), picked);
+    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
+    // The same shots and picks (the format level of line 1 is that of the file read).
+    const std::string second = ReadFileText(out + "/saved2.vs");
+    EXPECT_EQ(second.substr(second.find('\n')), first.substr(first.find('\n')));
+
+    ui.messages.clear();
+    Run(cmd::kSaveFirstArrivalFile);
+    EXPECT_FALSE(std::filesystem::exists(out + "/saved3")) << "nothing written";
+    const std::string picks = folder.File("picks.txt");
+    testing::WriteFileText(picks, " 10.000000 99.000000 0.000000 \n");
+    ui.files = {picks};
+    Run(cmd::kOpenFirstArrivalFile);
+    EXPECT_EQ(Picks(), picked) << "nothing changed";
+    EXPECT_EQ(ui.messages, std::vector<std::string>({FirstArrivalFileHoldsOneShotText(-1, 3, true),
+                                                     FirstArrivalFileHoldsOneShotText(-1, 3, false)}));
 }
 
 // A dense record (traces 20 units apart, closer than twice the reach of a click): a click a few
