@@ -13,6 +13,7 @@
 #include "app/workspace.h"
 #include "dsp/fourier.h"
 #include "platform/language.h"
+#include "platform/numtext.h"
 #include "platform/uihost.h"
 #include "surfacewave/phase_difference.h"
 #include "surfacewave/phase_velocity_dlg.h"
@@ -79,7 +80,21 @@ int OnPhaseFromTwoTraces(CommandContext& ctx)
         ctx.ui.Message(Msg(ws.startup.language, " Select 2 traces ! ", " トレースを2本選んでください ! "));
         return 0;
     }
-    if (!CheckInterval(ws, ctx.ui, store.current.headers[static_cast<size_t>(pair[0])])) return 0;
+    const CTraceHeader& a = store.current.headers[static_cast<size_t>(pair[0])];
+    const CTraceHeader& b = store.current.headers[static_cast<size_t>(pair[1])];
+    if (a.sourceHundredths != b.sourceHundredths) {
+        // A phase difference is of one wave: two traces of one shot.
+        ctx.ui.Message(FormatC(Msg(ws.startup.language,
+                                   "The selected traces are of different shots (sources %.2f m and %.2f m): select 2 "
+                                   "traces of one shot !",
+                                   "選択したトレースは別のショットのものです (震源 %.2f m と %.2f m): 同じショットの"
+                                   "トレースを2本選んでください !")
+                                   .c_str(),
+                               a.sourceHundredths * 0.01, b.sourceHundredths * 0.01),
+                       MsgButtons::Ok, MsgIcon::Warning);
+        return 0;
+    }
+    if (!CheckInterval(ws, ctx.ui, a)) return 0;
     const int samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     const LaunchServices services = LaunchServicesOf(ws, ctx.ui);
     ViewProgressText progress(ctx.view);
