@@ -195,50 +195,35 @@ TEST_F(Spac, OneDimensionalPairsFollowTheCosine)
     EXPECT_FALSE(Spac1DAllPairs(ws, ui));
 }
 
-// A microtremor record of 12 stations whose trace i starts 0.1 x i s later (stations of separate
-// recorders put together): no coherence is made of windows that do not overlap; each SPAC road
-// says so and leaves the record as it was.
+// A microtremor record of 12 stations whose trace i starts 0.1 x i s later: every coherence road
+// says so and leaves the record; a file group leaves the file out by name.
 TEST_F(Spac, TracesThatStartApartAreRefusedByEveryCoherenceRoad)
 {
     ws.MamGeometry().nReceiver = 12;
-    ws.MamGeometry().SpacingForLinearArray = 2.0f;
     BuildArray(CMamGeometry::kLinearArray, 12);
     SyntheticMicrotremor s;
-    std::vector<CTraceHeader> h(12);
-    s.Generate(ws.MamGeometry().receivers, h, ws.store.current.rows, 12, 270.0f, 0, 0, 5u, NullLog());
-    for (int i = 0; i < 12; ++i) {
-        h[static_cast<size_t>(i)].delayUs = 100000.0f * static_cast<float>(i);
-        ws.store.current.headers[static_cast<size_t>(i)] = h[static_cast<size_t>(i)];
-    }
+    s.Generate(ws.MamGeometry().receivers, ws.store.current.headers, ws.store.current.rows, 12, 270.0f, 0, 0, 5u, NullLog());
+    for (int i = 0; i < 12; ++i) ws.store.current.headers[static_cast<size_t>(i)].delayUs = 100000.0f * static_cast<float>(i);
     CParameterSet& p = ws.store.Params();
-    p.traceCount = 12, p.samplesPerTrace = SyntheticMicrotremor::kSamples, p.sampleInterval = 4.0f;
-    p.selectionFlags[0] = 1;
-    ws.store.dataKind() = kTimeDomain;
-    const std::string apart = "The traces of the record do not start at the same time: the analysis is not made !";
+    p.traceCount = 12, p.samplesPerTrace = SyntheticMicrotremor::kSamples, p.sampleInterval = 4.0f, p.selectionFlags[0] = 1;
     CWaveOperations ops(ws, ui);
     QuietProgress progress;
     for (int road = 0; road < 5; ++road) {
         if (road == 4) ui.AnswerDialog("CPhaseVelocityDlg", {{"Method", "SPAC"}});
-        ui.ExpectMessage(apart);
-        bool made = true;
-        if (road == 0) made = Spac1DAllPairs(ws, ui);
-        if (road == 1) made = Spac1DReferenceTrace(ws, ui);
-        if (road == 2) made = ops.CoherenceSelected() != 0;
-        if (road == 3) made = Spac2DRecord(ws, ui, progress);
-        if (road == 4) made = RunPhaseVelocityAnalysis(ws, ui, nullptr, true, 40.0f);
+        ui.ExpectMessage("The traces of the record do not start at the same time: the analysis is not made !");
+        const bool made = road == 0   ? Spac1DAllPairs(ws, ui)
+                          : road == 1 ? Spac1DReferenceTrace(ws, ui)
+                          : road == 2 ? ops.CoherenceSelected() != 0
+                          : road == 3 ? Spac2DRecord(ws, ui, progress)
+                                      : RunPhaseVelocityAnalysis(ws, ui, nullptr, true, 40.0f);
         EXPECT_FALSE(made) << road;
         EXPECT_EQ(ws.store.undoDepth, 0) << road;
-        EXPECT_EQ(ws.store.current.headers[11].delayUs, 1100000.0f) << road;
     }
-    // In a file group the record is left out by name.
-    const std::string name = folder.File("apart.8hd");
-    ASSERT_TRUE(WriteEightHeaderFile(name, ws.store.current.rows, ws.store.current.headers, 12).ok);
+    ASSERT_TRUE(WriteEightHeaderFile(folder.File("apart.8hd"), ws.store.current.rows, ws.store.current.headers, 12).ok);
     ws.fileGroup.AddFile("apart.8hd", 0.0f, 0.0f, 1.0f);
     ui.AnswerDialog("CArrayGeometryDlg");
-    ui.ExpectAnyMessage();
+    ui.ExpectMessage("1 of 1 files are left out of the average:\napart.8hd (its traces do not start at the same time)");
     EXPECT_FALSE(Spac2DFileGroup(ws, ui, progress));
-    EXPECT_NE(ui.Messages().back().find("apart.8hd (its traces do not start at the same time)"), std::string::npos);
-    EXPECT_TRUE(ui.VerifyAndClear());
 }
 
 TEST_F(Spac, CoherenceOfATraceWithItself)

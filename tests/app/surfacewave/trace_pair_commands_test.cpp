@@ -72,13 +72,11 @@ TEST_F(TracePairCommandTest, PhaseDifferenceAverageWritesOnePickPerTraceFromTheW
     EXPECT_EQ(Run(OnPhaseDifferenceAverage), 0);
     EXPECT_EQ(Picks()[10], -7.0f);
 
-    // A second shot appended (its source at 30 m, its traces the first's reversed): the average
-    // is of the first shot, and the user is told.
+    // A second shot appended (source 30 m, the first's traces reversed): the first shot's picks, told.
     ASSERT_TRUE(s.RestoreUndo());
     s.Params().traceCount = 48;
     for (int i = 24; i < 48; ++i) {
-        s.current.headers[static_cast<size_t>(i)] = s.current.headers[static_cast<size_t>(47 - i)];
-        s.current.headers[static_cast<size_t>(i)].sourceHundredths = 3000;
+        (s.current.headers[static_cast<size_t>(i)] = s.current.headers[static_cast<size_t>(47 - i)]).sourceHundredths = 3000;
         std::copy_n(s.current.rows.Row(i - 24).begin(), 4096, s.current.rows.Row(i).begin());
     }
     ui.ExpectMessage("The record holds 2 shots: only the first shot (source 0.00 m) is analysed !");
