@@ -1,6 +1,7 @@
 #include "base/shot_groups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -30,6 +31,16 @@ std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count
         }
     }
     return of;
+}
+
+bool TracesStartTogether(std::span<const CTraceHeader> headers, int count)
+{
+    const int n = std::clamp(count, 0, static_cast<int>(headers.size()));
+    for (int i = 1; i < n; ++i) {
+        const double apart = static_cast<double>(headers[static_cast<size_t>(i)].delayUs) - headers[0].delayUs;
+        if (!(std::fabs(apart) <= 1.0)) return false;
+    }
+    return true;
 }
 
 }  // namespace velk

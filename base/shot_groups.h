@@ -27,4 +27,9 @@ std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int 
 // For each trace 0..count-1, the index of its group in `shots` (-1 for a trace in none).
 std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count);
 
+// True when the traces 0..count-1 of `headers` start at one time: their delays (the first
+// sample's time, `delayUs`) differ by at most 1 µs. Traces put together from separate recorders
+// or files may each start at a time of their own. No trace or one trace starts together.
+bool TracesStartTogether(std::span<const CTraceHeader> headers, int count);
+
 }  // namespace velk
