@@ -224,35 +224,35 @@ TEST_F(FieldLine, GroupPickingStoresEveryShotOfEveryMember)
     EXPECT_EQ(SavedShots(folder.File("out")), expected);
 }
 
-// The three shots appended with File > Open ("Append to present data") and picked, then Undo
-// (back to the first two shots) and the traveltime data saved: it holds every shot's 24 picks.
-// The appended record is none of the field files: File > Save asks for a name and leaves the last
-// appended file as it was; the record saved opens again as the two shots.
-TEST_F(FieldLine, AppendedShotsKeepTheirPicksOverUndoAndSaveUnderANewName)
+// The three shots appended with File > Open ("Append to present data"): the record is none of
+// the field files, so File > Save asks for a name, leaves the last appended file as it was and
+// writes the record, which opens again whole. Then picked, Undo (back to the first two shots) and
+// the traveltime data saved: it holds every shot's 24 picks.
+TEST_F(FieldLine, AppendedShotsSaveUnderANewNameAndKeepTheirPicksOverUndo)
 {
     LineProgram program(ui, folder.Path());
     ASSERT_EQ(Open(program, Shot(0), false), 1);
     ASSERT_EQ(Open(program, Shot(1), true), 1);
-    EXPECT_EQ(program.doc.Path(), "");
     ASSERT_EQ(Open(program, Shot(2), true), 1);
     ASSERT_EQ(program.ws.store.TraceCount(), 72);
-    program.Run(cmd::kAutoPickFirstArrivals);
-    ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
-    ASSERT_EQ(program.ws.store.TraceCount(), 48);
-    program.Run(cmd::kSaveRostrelFile);
-    const auto saved = SavedShots(folder.File("out"));
-    EXPECT_EQ(saved.size(), 3u);
-    for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
-
-    const std::string field = testing::ReadFileText(Shot(1));
+    const std::string field = testing::ReadFileText(Shot(2));
     ui.saveFolder = folder.File("list");
     program.Run(cmd::kFileSave);
-    EXPECT_EQ(testing::ReadFileText(Shot(1)), field) << "the field file was written over";
+    EXPECT_EQ(testing::ReadFileText(Shot(2)), field) << "the field file was written over";
     std::string record;
     for (const auto& file : std::filesystem::directory_iterator(folder.File("list"))) record = file.path().string();
     LineProgram again(ui, folder.Path());
     ASSERT_EQ(Open(again, record, false), 1);
-    EXPECT_EQ(again.ws.store.TraceCount(), 48);
+    EXPECT_EQ(again.ws.store.TraceCount(), 72);
+
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+    ASSERT_EQ(program.ws.store.TraceCount(), 48);
+    ui.saveFolder = folder.File("out");
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    EXPECT_EQ(saved.size(), 3u);
+    for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
 }
 
 // A folder appended to a shot on show, with a damaged file between two shots: the reader's
