@@ -9,6 +9,7 @@
 #include "app/picking/pick_matching.h"
 #include "app/shell_services.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "formats/file_roads.h"
 #include "platform/language.h"
 
@@ -179,7 +180,10 @@ void AfterRecordReplaced(CommandContext& ctx, RecordArrival arrival)
 RecordOnShow RecordOnShowOf(const DataSet& record)
 {
     RecordOnShow shown;
-    if (record.params.traceCount > 0 && !record.headers.empty()) shown.source = record.headers[0].sourceHundredths;
+    const int count = std::clamp(record.params.traceCount, 0, static_cast<int>(record.headers.size()));
+    for (const ShotTraces& shot : TracesByShot(record.headers, count))
+        shown.sources.push_back(record.headers[static_cast<size_t>(shot.front())].sourceHundredths);
+    std::sort(shown.sources.begin(), shown.sources.end());
     shown.recordKind = record.params.recordKind;
     return shown;
 }

@@ -7,7 +7,6 @@
 // shows it and the frame names it.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +24,7 @@ struct CommandContext;
 // What the document stands for once the record is in the store.
 enum class RecordTitle {
     Kept,      // the road has set the document itself (a file it opened), or the record still
-               // belongs to it (traces appended, a project's gather)
+               // belongs to it (a project's gather)
     Untitled,  // a record built in memory: the document becomes untitled, so Save asks for a
                // name and never writes the new record over the file shown before (a project
                // file stays the document: its gathers are its own)
@@ -54,10 +53,12 @@ inline RecordArrival ShotArrival(RecordTitle title = RecordTitle::Kept, bool kee
 }
 
 // Traces of `files` appended to the record on show (`keepPicks`: the record held traces before),
-// or a new record of them: a shot, the shots of its traces, or no shot where a CMP gather is among them.
+// or a new record of them: a shot, the shots of its traces, or no shot where a CMP gather is among
+// them. The record is none of the files it was read from: it is untitled, so that Save asks for a
+// name and never writes it over one of them.
 inline RecordArrival AppendArrival(bool keepPicks, std::vector<std::string> files)
 {
-    return {RecordTitle::Kept, keepPicks, kPicksOfOneShot, std::move(files)};
+    return {RecordTitle::Untitled, keepPicks, kPicksOfOneShot, std::move(files)};
 }
 
 // A record built in memory (a stack, a panel, an image, a model): it stands for no shot.
@@ -149,11 +150,12 @@ void ShowRecordView(Workspace& ws);
 // undo and redo run it for a record of the same shot.
 void ShowPlotModeOfRecord(Workspace& ws);
 
-// What undo and redo compare: trace 1's source word (none without traces) and the record kind.
-// A snapshot of another shot, or an image given back for its waveforms (or the other way
-// round), is another record, left and brought in as on every road.
+// What undo and redo compare: the shots the record holds (the source words of its traces, each
+// once, ascending; none without traces) and the record kind. A snapshot of other shots (another
+// shot, or the shot before others were appended to it), or an image given back for its waveforms
+// (or the other way round), is another record, left and brought in as on every road.
 struct RecordOnShow {
-    std::optional<int32_t> source;
+    std::vector<int32_t> sources;
     int recordKind = 0;
     bool operator==(const RecordOnShow&) const = default;
 };

@@ -335,4 +335,51 @@ protected:
     bool DoRunDialog(DialogRequest& request) override;
 };
 
+// Passes every call on to another host; a host made from it changes what its own calls do.
+class ForwardingUiHost : public UiHost {
+public:
+    explicit ForwardingUiHost(UiHost& inner) : inner_(inner) {}
+
+protected:
+    MsgResult DoMessage(const MessageRequest& request) override { return inner_.Message(request); }
+    int DoTwoChoice(const TwoChoiceRequest& request) override { return inner_.TwoChoice(request); }
+    std::optional<std::string> DoOpenFile(const FileRequest& request) override { return inner_.OpenFile(request); }
+    std::vector<std::string> DoOpenFiles(const FileRequest& request) override { return inner_.OpenFiles(request); }
+    std::optional<std::string> DoSaveFile(const FileRequest& request) override { return inner_.SaveFile(request); }
+    std::optional<std::string> DoBrowseFolder(const FolderRequest& request) override
+    {
+        return inner_.BrowseFolder(request);
+    }
+    std::unique_ptr<ProgressSink> DoBeginProgress(const std::string& caption) override
+    {
+        return inner_.BeginProgress(caption);
+    }
+    bool DoRunDialog(DialogRequest& request) override { return inner_.RunDialog(request); }
+    bool DoClosing() const override { return inner_.Closing(); }
+
+    UiHost& inner_;
+};
+
+// The messages of one file's read among several, each headed by the file's path (`path` is read
+// when a message comes, so a caller may name the file after making the host), so that the user
+// knows which file it is about; everything else passes through unchanged.
+class FileNamingUiHost : public ForwardingUiHost {
+public:
+    FileNamingUiHost(UiHost& inner, const std::string& path) : ForwardingUiHost(inner), path_(path) {}
+    bool Told() const { return told_; }
+
+protected:
+    MsgResult DoMessage(const MessageRequest& request) override
+    {
+        told_ = true;
+        MessageRequest named = request;
+        named.text = path_ + "\n" + request.text;
+        return inner_.Message(named);
+    }
+
+private:
+    const std::string& path_;
+    bool told_ = false;
+};
+
 }  // namespace velk

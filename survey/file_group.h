@@ -237,8 +237,9 @@ public:
     int BuildGather(Matrix2D<float>& rows, std::span<CTraceHeader> headers, int sourceIndex,
                     bool* stopped = nullptr);
     // ShotRecordGather: member file `fileIndex` as it was recorded (its own traces, even when
-    // another member shares its source position), in receiver order; a receiver met twice keeps
-    // its first trace, as in the table. 0 for a member that cannot be read.
+    // another member shares its source position), by source (the table's rows) then receiver; a
+    // source and receiver met twice keep their first trace, as in the table. 0 for a member that
+    // cannot be read.
     int ShotRecordGather(int fileIndex, Matrix2D<float>& rows, std::span<CTraceHeader> headers,
                          std::string* pathOut, const GroupReadContext& ctx, bool* stopped = nullptr);
     // How many traces BuildGather would give for the source, unbounded by any caller.

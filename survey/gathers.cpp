@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/position.h"
 #include "survey/file_group.h"
@@ -132,13 +133,17 @@ int CFileGroup::ShotRecordGather(int fileIndex, Matrix2D<float>& rows, std::span
     if (n <= 0) return 0;
     std::vector<int> order(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) order[static_cast<size_t>(k)] = k;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return readHeaders[static_cast<size_t>(a)].receiverHundredths < readHeaders[static_cast<size_t>(b)].receiverHundredths;
-    });
+    // As the table lays a member out: by source, then receiver; a cell met twice keeps its first
+    // trace (a member of several shots keeps every shot's traces at a shared receiver).
+    const auto cell = [&](int k) {
+        const CTraceHeader& h = readHeaders[static_cast<size_t>(k)];
+        return std::pair{h.sourceHundredths, h.receiverHundredths};
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cell(a) < cell(b); });
     int count = 0;
     for (size_t k = 0; k < order.size(); ++k) {
         const CTraceHeader& h = readHeaders[static_cast<size_t>(order[k])];
-        if (k > 0 && readHeaders[static_cast<size_t>(order[k - 1])].receiverHundredths == h.receiverHundredths) continue;
+        if (k > 0 && cell(order[k - 1]) == cell(order[k])) continue;
         if (count >= capacity) {
             if (stopped) *stopped = true;
             break;

@@ -92,18 +92,27 @@ int RunAutoPicking(Workspace& ws, int logFlag)
     return 1;
 }
 
-int AutoPickFileList(CFileGroup& group, CTraveltimeSet& set, PicksLeftOut& leftOut, Matrix2D<float>& rows,
-                     std::span<CTraceHeader> headers, std::span<float> times, std::span<int32_t> codes,
-                     const AutoPickSettings& settings, ProgressSink& progress, Profile& profile, LogSink& log,
-                     const std::function<bool(float)>& pickShot, bool* gatherCut)
+int AutoPickFileList(CFileGroup& group, const GroupReadContext& read, CTraveltimeSet& set, PicksLeftOut& leftOut,
+                     Matrix2D<float>& rows, std::span<CTraceHeader> headers, std::span<float> times,
+                     std::span<int32_t> codes, const AutoPickSettings& settings, ProgressSink& progress,
+                     Profile& profile, LogSink& log, const std::function<bool(float)>& pickShot, bool* gatherCut,
+                     int* gathersLeftOut)
 {
-    const int files = std::max(0, group.entryCount);
+    const int files = std::clamp(group.entryCount, 0, CFileGroup::kMaxFiles);
     progress.SetRange(files);
     int refused = 0;
     if (gatherCut) *gatherCut = false;
+    if (gathersLeftOut) *gathersLeftOut = 0;
     for (int f = 0; f < files; ++f) {
+        // A CMP gather's traces are gathered at a midpoint, not shot from it: it is no shot.
+        if (group.IsCmpGather(f)) {
+            if (gathersLeftOut) ++*gathersLeftOut;
+            progress.StepIt();
+            continue;
+        }
         bool stopped = false;
-        const int gathered = group.BuildGather(rows, headers, f, &stopped);
+        // The member as it was recorded, every shot it holds.
+        const int gathered = group.ShotRecordGather(f, rows, headers, nullptr, read, &stopped);
         if (gatherCut && stopped) *gatherCut = true;
         const int count = std::min({gathered, static_cast<int>(times.size()), static_cast<int>(codes.size())});
         // A member that holds the traces of several shots (appended shots saved as one file)

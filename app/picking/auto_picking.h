@@ -13,6 +13,7 @@
 namespace velk {
 
 class CFileGroup;
+struct GroupReadContext;
 class CTraveltimeSet;
 class PicksLeftOut;
 class LogSink;
@@ -38,18 +39,22 @@ inline constexpr const char* kAutoPickLogName = "automatic.txt";
 // repaint, 0 when nothing was picked.
 int RunAutoPicking(Workspace& ws, int logFlag);
 
-// For every file of the group in order: its shot gather into rows and headers (BuildGather),
-// the picks shot by shot (the traces that share a source; the log of the first file only goes
-// to `log` as "automatic.txt"), each picked trace's own delay added (a time from its own shot,
-// whatever record is on show), and each shot's picks added to the set under its source (mode 0).
+// For every member of the file list in order: the member as it was recorded, every shot it
+// holds (ShotRecordGather, read through `read` when the table does not hold all its traces), into
+// rows and headers; the picks shot by shot (the traces that share a source; the log of the first
+// file only goes to `log` as "automatic.txt"), each picked trace's own delay added (a time from
+// its own shot, whatever record is on show), and each shot's picks added to the set under its
+// source (mode 0), as the member opened alone and picked. A member that is a CMP gather is no
+// shot: it is neither picked nor added, and counted into `gathersLeftOut` when given.
 // One progress step per file; the five keys at the end. When `pickShot` is given, a shot whose
 // source position (m) it refuses is neither picked nor added.
 // Returns the picks the set had no room for, which are counted into `leftOut` as well;
-// `gatherCut`, when given, tells whether a shot gather was cut at the rows' trace capacity.
-int AutoPickFileList(CFileGroup& group, CTraveltimeSet& set, PicksLeftOut& leftOut, Matrix2D<float>& rows,
-                     std::span<CTraceHeader> headers, std::span<float> times, std::span<int32_t> codes,
-                     const AutoPickSettings& settings, ProgressSink& progress, Profile& profile, LogSink& log,
-                     const std::function<bool(float)>& pickShot = {}, bool* gatherCut = nullptr);
+// `gatherCut`, when given, tells whether a member was cut at the rows' trace capacity.
+int AutoPickFileList(CFileGroup& group, const GroupReadContext& read, CTraveltimeSet& set, PicksLeftOut& leftOut,
+                     Matrix2D<float>& rows, std::span<CTraceHeader> headers, std::span<float> times,
+                     std::span<int32_t> codes, const AutoPickSettings& settings, ProgressSink& progress,
+                     Profile& profile, LogSink& log, const std::function<bool(float)>& pickShot = {},
+                     bool* gatherCut = nullptr, int* gathersLeftOut = nullptr);
 
 // The commands; 1 asks for a repaint.
 int OnAutoPickFirstArrivals(CommandContext& ctx);

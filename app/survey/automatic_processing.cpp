@@ -357,13 +357,24 @@ int GroupAutoPickFirstArrivals(CommandContext& ctx, bool askBeforeReplacing)
     ViewProgressText progress(ctx.view);
     CParameterSet& p = store.Params();
     bool gatherCut = false;
+    int gathersLeftOut = 0;
     LineResultLog log(ws);
-    AutoPickFileList(ws.fileGroup, ws.traveltimeSet, ws.picksLeftOut, store.current.rows, store.current.headers,
-                     p.pickTimes, p.layerCodes, ws.autoPick, progress, ws.profile(),
-                     log, askBeforeReplacing ? std::function<bool(float)>(pickShot) : nullptr,
-                     &gatherCut);
+    AutoPickFileList(ws.fileGroup, MakeGroupReadContext(ws, ctx.ui), ws.traveltimeSet, ws.picksLeftOut,
+                     store.current.rows, store.current.headers, p.pickTimes, p.layerCodes, ws.autoPick, progress,
+                     ws.profile(), log, askBeforeReplacing ? std::function<bool(float)>(pickShot) : nullptr,
+                     &gatherCut, &gathersLeftOut);
     RestoreUndo(ws);
     if (gatherCut) ctx.ui.Message(GatherTooLargeText(language, store.MaxTraces()), MsgButtons::Ok, MsgIcon::Warning);
+    if (gathersLeftOut > 0) {
+        ctx.ui.Message(FormatC(Msg(language,
+                                   "%d CMP gathers of the file list were not picked: the picks of a CMP gather are not "
+                                   "kept in the traveltime data, as it is not a shot's waveforms.",
+                                   "ファイルリストの %d 個の CMP ギャザーは読み取りませんでした: CMP ギャザーはショットの"
+                                   "波形ではないため、その読み取り値は走時データに保存されません。")
+                                   .c_str(),
+                               gathersLeftOut),
+                       MsgButtons::Ok, MsgIcon::Info);
+    }
     MatchPicksToTraces(ws);
     ws.display.displayMode = 0;
     ws.display.editMode = 1;

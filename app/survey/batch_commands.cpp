@@ -84,7 +84,10 @@ int AppendPaths(Workspace& ws, UiHost& ui, ViewSurface* view, const std::vector<
     const bool headerComponent =
         ui.Message(Msg(language, "Use receiver component in trace header ?", "トレースヘッダーの受振器成分を使いますか ?"),
                    MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
-    FormatContext read{ui, language, DiagnosticLog(ws)};
+    // A reader's message names the file it is about, as the file list's reads do.
+    std::string reading;
+    FileNamingUiHost naming(ui, reading);
+    FormatContext read{naming, language, DiagnosticLog(ws)};
     int count = store.TraceCount();
     int files = 0;
     bool pushed = false;
@@ -112,6 +115,7 @@ int AppendPaths(Workspace& ws, UiHost& ui, ViewSurface* view, const std::vector<
         // Scratch of a whole store, so that a file too large for the room left is seen whole
         // and not read at all.
         LoadTarget target(count, store.MaxTraces(), store.RowLength(), store.MaxSample());
+        reading = path;
         int k = 0;
         try {
             k = ReadAppendedFile(path, type, target, read);

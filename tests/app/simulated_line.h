@@ -68,4 +68,23 @@ struct SimulatedLine {
     }
 };
 
+// The three shots of one refraction line as recorded in the field: receivers 5 m apart over
+// 0-115 m, 0-115 m and 60-175 m, sources at -2.5, 27.5 and 87.5 m, recorded with pre-trigger
+// delays of 0, +20 and +15 ms. Shots that share receivers lie on one another when appended.
+struct FieldShot {
+    float firstReceiver, source, delayMs;
+};
+inline const std::array<FieldShot, 3> kFieldShots = {{{0.0f, -2.5f, 0.0f}, {0.0f, 27.5f, 20.0f}, {60.0f, 87.5f, 15.0f}}};
+
+// Field shot `s` (0..2) into `path`; false when the writer failed.
+inline bool WriteFieldShot(const std::string& path, int s)
+{
+    const FieldShot& shot = kFieldShots[static_cast<size_t>(s)];
+    SimulatedLine line;
+    line.spacing = 5.0f;
+    line.firstReceiver = shot.firstReceiver;
+    line.delayMs = shot.delayMs;
+    return line.WriteShot(path, shot.source, static_cast<uint64_t>(s + 1));
+}
+
 }  // namespace velk::testing

@@ -222,6 +222,7 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
         for (int i = 0; i < 6; ++i) {
             CTraceEntry& cell = group.table[static_cast<size_t>(f)][static_cast<size_t>(i)];
             cell.use = 1;
+            cell.fileIndex = f;
             cell.header = headers[static_cast<size_t>(i)];
             cell.header.delayUs = -2000.0f * static_cast<float>(f);  // each file recorded from its own pre-trigger
             const auto row = rows.Row(i);
@@ -231,10 +232,11 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     }
     RecordingProgress progress("auto");
     RecordingLog fileLog;
+    const GroupReadContext read(ui, -1, fileLog);
     ws->autoPick.bandPass = 0;
     CParameterSet& p = P();
     EnsurePickVectors(*ws);
-    const int refused = AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
+    const int refused = AutoPickFileList(group, read, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
                                          p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(progress.Steps(), 3);
@@ -259,7 +261,7 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     Matrix2D<float> four(0, 3, 0, 1023);
     std::vector<CTraceHeader> fourHeaders(4);
     bool cut = false;
-    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, p.pickTimes, p.layerCodes,
+    AutoPickFileList(group, read, ws->traveltimeSet, ws->picksLeftOut, four, fourHeaders, p.pickTimes, p.layerCodes,
                      ws->autoPick, progress, *profile, fileLog, {}, &cut);
     EXPECT_TRUE(cut);
 
@@ -268,7 +270,7 @@ TEST_F(AutoPickTest, FileListAddsOneShotPerFileAndLogsTheFirst)
     ws->traveltimeSet.shotCount = 0;
     ws->traveltimeSet.hasData = 0;
     for (int i = 3; i < 6; ++i) group.table[1][static_cast<size_t>(i)].header.sourceHundredths = 3000;
-    AutoPickFileList(group, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
+    AutoPickFileList(group, read, ws->traveltimeSet, ws->picksLeftOut, ws->store.current.rows, ws->store.current.headers,
                      p.pickTimes, p.layerCodes, ws->autoPick, progress, *profile, fileLog);
     ASSERT_EQ(set.shotCount, 4);
     EXPECT_EQ(set.sourcePosition[3], 30.0f);

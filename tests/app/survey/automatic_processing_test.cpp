@@ -224,6 +224,7 @@ TEST_F(Automatic, GroupPickingRestoresTheRecordWithItsPicks)
             CTraceHeader h;
             h.Set(r + 1, 100 * r, 300 * s, 1, 1, 0.0f, 1000.0f, 400);
             g.table[s][r].SetTrace(row, h);
+            g.table[s][r].fileIndex = s;  // the listed file each cell was read from
         }
     }
     g.dataLoaded = 1;

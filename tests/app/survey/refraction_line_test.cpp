@@ -10,12 +10,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/answering_host.h"
 #include "app/command_table.h"
+#include "app/formats/file_commands.h"
+#include "app/picking/auto_picking.h"
+#include "app/picking/pick_commands.h"
+#include "app/surfacewave/cmp_commands.h"
+#include "app/survey/batch_commands.h"
+#include "app/view/view_commands.h"
 #include "app/formats/document.h"
 #include "app/simulated_line.h"
 #include "app/survey/automatic_processing.h"
@@ -28,6 +35,7 @@
 #include "platform/recent_files.h"
 #include "platform/shared_block.h"
 #include "tools/test_support.h"
+#include "traveltime/traveltime_text.h"
 
 namespace velk {
 namespace {
@@ -61,7 +69,7 @@ struct LineProgram {
     }
     int Run(int id) { return RunCommand(table, id, ctx); }
 
-    Profile profile = Profile::FromText("[General]\nMAXTRACES=64\n");
+    Profile profile = Profile::FromText("[General]\nMAXTRACES=96\n");
     Workspace ws;
     CVelkarineDoc doc;
     RecentFileList recent;
@@ -121,6 +129,153 @@ TEST(RefractionLine, GroupPickingStoresEachShotUnderItsSourceAndGivesTheLayers)
                 head.size(), v2);
     EXPECT_NEAR(v1, line.config.v1, 0.1 * line.config.v1);
     EXPECT_NEAR(v2, line.config.v2, 0.1 * line.config.v2);
+
+    // The line's CMP gathers listed and picked over the list: they are no shots, so the traveltime
+    // data keeps the five shots as they were, and the user is told why.
+    ASSERT_EQ(program.Run(cmd::kMakeCmpGatherFiles2D), 1);
+    ui.folder = folder.File("cmp_gathers");
+    ASSERT_EQ(program.Run(cmd::kMakeFileListFromFolder), 1);
+    ASSERT_GT(program.ws.fileGroup.entryCount, 5);
+    ASSERT_EQ(program.Run(cmd::kSetUpGeometry), 1);
+    const std::vector<float> before(set.sourcePosition, set.sourcePosition + set.shotCount);
+    ui.messages.clear();
+    program.Run(cmd::kGroupAutoPickFirstArrivals);
+    EXPECT_EQ(std::vector<float>(set.sourcePosition, set.sourcePosition + set.shotCount), before);
+    EXPECT_EQ(std::count_if(ui.messages.begin(), ui.messages.end(),
+                            [](const std::string& m) { return m.find("CMP gathers of the file list were not picked") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(ui.messages);
+}
+
+// The saved traveltime data in `folder` (the one .vs file there) as the program reads it: each
+// shot's picks by receiver (hundredths).
+std::map<float, std::map<int, float>> SavedShots(const std::string& folder)
+{
+    std::map<float, std::map<int, float>> shots;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".vs") continue;
+        auto set = std::make_unique<CTraveltimeSet>();
+        ReadTraveltimeText(*set, file.path().string());
+        for (int s = 0; s < set->shotCount; ++s)
+            for (int k = 0; k < set->pickCount[s]; ++k)
+                shots[set->sourcePosition[s]][static_cast<int>(std::lround(set->X(s, k) * 100.0f))] = set->T(s, k);
+    }
+    return shots;
+}
+
+// The line's field shots (testing::kFieldShots) in `folder` as shot1..3.sg2.
+class FieldLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSharedBlockPrefix("velk-field-" + std::to_string(::getpid()) + "-");
+        for (const char* where : {"line", "list", "out", "alone"}) std::filesystem::create_directories(folder.File(where));
+        for (int s = 0; s < 3; ++s) ASSERT_TRUE(testing::WriteFieldShot(Shot(s), s));
+        ui.saveFolder = folder.File("out");
+    }
+    std::string Shot(int s) const { return folder.File("line/shot" + std::to_string(s + 1) + ".sg2"); }
+    // File > Open of `path`, as a new record or appended to the one on show.
+    int Open(LineProgram& program, const std::string& path, bool append)
+    {
+        ui.files = {path};
+        ui.dialogFields["COpenDataFileDlg"] = {{"File", append ? "#1" : "#0"}};
+        return program.Run(cmd::kFileOpen);
+    }
+
+    TempFolder folder;
+    AnsweringHost ui;
+};
+
+// A file list of two members, the first two shots appended and saved as one file and the third
+// alone, picked over the list: every shot of every member is stored with the picks it gets when
+// its file is opened alone and picked.
+TEST_F(FieldLine, GroupPickingStoresEveryShotOfEveryMember)
+{
+    {
+        LineProgram alone(ui, folder.Path());
+        for (const int s : {0, 1, 2, 0}) {
+            ASSERT_EQ(Open(alone, Shot(s), false), 1);
+            alone.Run(cmd::kAutoPickFirstArrivals);
+        }
+        ui.saveFolder = folder.File("alone");
+        alone.Run(cmd::kSaveRostrelFile);
+    }
+    {
+        LineProgram two(ui, folder.Path());
+        ASSERT_EQ(Open(two, Shot(0), false), 1);
+        ASSERT_EQ(Open(two, Shot(1), true), 1);
+        ASSERT_EQ(two.ws.store.TraceCount(), 48);
+        ui.saveFolder = folder.File("list");
+        two.Run(cmd::kFileSaveAs);
+        std::filesystem::copy_file(Shot(2), folder.File("list/shot3.sg2"));
+    }
+    LineProgram listed(ui, folder.Path());
+    ui.folder = folder.File("list");
+    ASSERT_EQ(listed.Run(cmd::kMakeFileListFromFolder), 1);
+    ASSERT_EQ(listed.ws.fileGroup.entryCount, 2);
+    ASSERT_EQ(listed.Run(cmd::kSetUpGeometry), 1);
+    ASSERT_EQ(listed.Run(cmd::kGroupAutoPickFirstArrivals), 1);
+    ui.saveFolder = folder.File("out");
+    listed.Run(cmd::kSaveRostrelFile);
+
+    const auto expected = SavedShots(folder.File("alone"));
+    ASSERT_EQ(expected.size(), 3u);
+    for (const auto& [source, picks] : expected) EXPECT_EQ(picks.size(), 24u) << source;
+    EXPECT_EQ(SavedShots(folder.File("out")), expected);
+}
+
+// The three shots appended with File > Open ("Append to present data"): the record is none of
+// the field files, so File > Save asks for a name, leaves the last appended file as it was and
+// writes the record, which opens again whole. Then picked, Undo (back to the first two shots) and
+// the traveltime data saved: it holds every shot's 24 picks.
+TEST_F(FieldLine, AppendedShotsSaveUnderANewNameAndKeepTheirPicksOverUndo)
+{
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    ASSERT_EQ(Open(program, Shot(1), true), 1);
+    ASSERT_EQ(Open(program, Shot(2), true), 1);
+    ASSERT_EQ(program.ws.store.TraceCount(), 72);
+    const std::string field = testing::ReadFileText(Shot(2));
+    ui.saveFolder = folder.File("list");
+    program.Run(cmd::kFileSave);
+    EXPECT_EQ(testing::ReadFileText(Shot(2)), field) << "the field file was written over";
+    std::string record;
+    for (const auto& file : std::filesystem::directory_iterator(folder.File("list"))) record = file.path().string();
+    LineProgram again(ui, folder.Path());
+    ASSERT_EQ(Open(again, record, false), 1);
+    EXPECT_EQ(again.ws.store.TraceCount(), 72);
+
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+    ASSERT_EQ(program.ws.store.TraceCount(), 48);
+    ui.saveFolder = folder.File("out");
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    EXPECT_EQ(saved.size(), 3u);
+    for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
+}
+
+// A folder appended to a shot on show, with a damaged file between two shots: the reader's
+// message names the damaged file, the other two are appended, and the record is untitled.
+TEST_F(FieldLine, AFolderAppendNamesItsDamagedFile)
+{
+    const std::string damaged = folder.File("list/shot2.sg2");
+    std::filesystem::copy_file(Shot(1), folder.File("list/shot1.sg2"));
+    std::filesystem::copy_file(Shot(2), folder.File("list/shot3.sg2"));
+    std::filesystem::copy_file(Shot(1), damaged);
+    std::filesystem::resize_file(damaged, 400);
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    ui.folder = folder.File("list");
+    ui.messages.clear();
+    ASSERT_EQ(program.Run(cmd::kAppendFolder), 1);
+    EXPECT_EQ(program.ws.store.TraceCount(), 72);
+    EXPECT_EQ(program.doc.Path(), "");
+    const auto named = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                    [&](const std::string& m) { return m.rfind(damaged + "\n", 0) == 0; });
+    ASSERT_NE(named, ui.messages.end()) << ::testing::PrintToString(ui.messages);
+    EXPECT_NE(named->find("damaged"), std::string::npos) << *named;
+    EXPECT_EQ(ui.messages.back(), "2 files have been appended !");
 }
 
 // A line of 600 shots, more than the traveltime data holds: group picking stores the first 501
