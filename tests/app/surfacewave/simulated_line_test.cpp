@@ -78,12 +78,19 @@ protected:
 
     // "Make file list(select a folder)" on the line's folder, then "Set up geometry" with the
     // waveforms.
-    void ListTheLine(int files) { ListFolder(line, files); }
-    void ListFolder(const std::filesystem::path& where, int files)
+    // `detected` sees "Use information in file" as it opens.
+    void ListTheLine(int files, std::function<void(const DialogRequest&)> detected = {})
+    {
+        ListFolder(line, files, std::move(detected));
+    }
+    void ListFolder(const std::filesystem::path& where, int files, std::function<void(const DialogRequest&)> detected = {})
     {
         ui.AnswerFolder(where.string());
         ui.ExpectMessage(FormatC("%d files have been opened!", files));
-        ui.AnswerDialog("CUseFileInfoDlg");
+        ui.AnswerDialogWith("CUseFileInfoDlg", [detected](DialogRequest& r) {
+            if (detected) detected(r);
+            return true;
+        });
         ui.AnswerDialog("CFileListDlg");
         ASSERT_EQ(Run(cmd::kMakeFileListFromFolder), 1);
         ui.ExpectAnyMessage();
@@ -379,6 +386,68 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
         EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
         EXPECT_GE(share({shots[s]}), 0.9);
     }
+}
+
+// A walkaway: three spreads (0-46, 48-94 and 96-142 m) fired from one shot point at 47 m that
+// every file declares. The list takes the files' source, and "Phase velocity (2D : automatic)"
+// gives each shot's curve at 47 m from its own side, on the shots and on their CMP gathers.
+TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
+{
+    ShootLine(3, 2.0, [](int n) { return n * 48.0; }, [](int) { return 47.0; });
+    ListTheLine(3, [](const DialogRequest& r) {
+        EXPECT_TRUE(r.Find("Source position")->BoolValue());
+        EXPECT_TRUE(r.Find("Receiver position")->BoolValue());
+    });
+    // Per curve its position and the share of its points at 10-40 Hz within 5 % of c(f).
+    auto curves = [&] {
+        ui.SetStrict(false);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPhaseVelocityCurves2D);
+        EXPECT_TRUE(ui.VerifyAndClear());
+        ui.SetStrict(true);
+        const CTraveltimeSet& set = ws.curveSet;
+        std::vector<std::array<double, 3>> out;  // position, points, near
+        for (int s = 0; s < set.shotCount; ++s) {
+            std::array<double, 3> c{set.sourcePosition[s], 0.0, 0.0};
+            for (int p = 0; p < set.pickCount[s]; ++p) {
+                if (set.X(s, p) < 10.0f || set.X(s, p) > 40.0f) continue;
+                c[1] += 1.0;
+                c[2] += std::fabs(set.T(s, p) / SimulatorVelocity(set.X(s, p)) - 1.0) <= 0.05;
+            }
+            std::printf("curve at %.1f m: %.0f points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", c[0], c[1],
+                        100.0 * c[2] / std::max(c[1], 1.0));
+            out.push_back(c);
+        }
+        return out;
+    };
+    const auto shots = curves();
+    ASSERT_EQ(shots.size(), 3u);
+    for (const auto& [at, points, near] : shots) {
+        EXPECT_FLOAT_EQ(static_cast<float>(at), 47.0f);
+        EXPECT_GE(near, 0.9 * points) << at;
+    }
+
+    // "Make CMP gather files(2D)" over the whole line into a new list, pairs 12 m or more from
+    // the source: the CMPs of the reverse shot's spread and of the forward ones (none of the
+    // reverse spread when its shot was put at 0 m). Nearer the source, pairs of one shot alone
+    // sit in the simulator's direct wave: CMPs 12-23 m from it fall to 30-80 %.
+    ui.SetStrict(false);
+    ui.ExpectMessage("Make new file list ?", MsgResult::Ok);
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 2", "0"}, {"Value 3", "142"}});
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 1", "12"}});
+    Run(cmd::kMakeCmpGatherFiles2D);
+    ui.SetStrict(true);
+    ASSERT_EQ(ws.fileGroup.cmpList, 1);
+    std::array<double, 2> reverse{}, forward{};
+    for (const auto& [at, points, near] : curves()) {
+        std::array<double, 2>& side = at < 47.0 ? reverse : forward;
+        side[0] += points, side[1] += near;
+    }
+    ASSERT_GT(reverse[0], 20.0);
+    ASSERT_GT(forward[0], 20.0);
+    EXPECT_GE(reverse[1], 0.7 * reverse[0]);
+    EXPECT_GE(forward[1], 0.8 * forward[0]);
 }
 
 // "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
