@@ -16,6 +16,8 @@
 #include "acquisition/instrument/simulated_seismograph.h"
 #include "app/command_table.h"
 #include "app/formats/file_road_fixture.h"
+#include "app/formats/seg2_commands.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
@@ -448,6 +450,58 @@ TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
     ASSERT_GT(forward[0], 20.0);
     EXPECT_GE(reverse[1], 0.7 * reverse[0]);
     EXPECT_GE(forward[1], 0.8 * forward[0]);
+}
+
+// A member of one-sample traces, padded with the rest to the line's length: too short for an
+// image, it gives no curve and is counted; alone, it gives no image.
+TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
+{
+    ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    Matrix2D<float> rows(0, kChannels - 1, 0, 0);
+    std::vector<CTraceHeader> headers(kChannels);
+    for (int k = 0; k < kChannels; ++k) {
+        headers[static_cast<size_t>(k)].Set(k + 1, 2000 + 200 * k, 1800, 1, 1, 0.0f, 1000.0f, 1);
+        rows[k][0] = 0.5f;
+    }
+    const std::string shortOne = (line / "1003.sg2").string();
+    ASSERT_TRUE(WriteSeg2File(shortOne, rows, headers, kChannels, 4, 1.0f).ok);
+    ui.SetStrict(false);
+    ui.AnswerFolder(line.string());
+    ui.AnswerDialog("CUseFileInfoDlg");
+    ui.AnswerDialog("CFileListDlg");
+    Run(cmd::kMakeFileListFromFolder);
+    ui.ExpectMessage("Set waveform data ?");
+    ui.ExpectMessage(FormatC("Set data length to %d", kSamples), MsgResult::Ok);
+    Run(cmd::kSetUpGeometry);
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    EXPECT_TRUE(ui.VerifyAndClear());
+    ui.ClearCalls();
+
+    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.AnswerDialog("CMinMaxFrequencyDlg");
+    Run(cmd::kPhaseVelocityCurves2D);
+    const std::vector<std::string> said = ui.Messages();
+    auto told = [&](const std::string& text) {
+        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.rfind(text, 0) == 0; });
+    };
+    EXPECT_EQ(told("1 of 5 sources gave no phase-velocity curve."), 1);
+    EXPECT_EQ(told("4 phase-velocity curves have been calculated !"), 1);
+    const CTraveltimeSet& set = ws.curveSet;
+    ASSERT_EQ(set.shotCount, 4);
+    for (int s = 0; s < set.shotCount; ++s) EXPECT_NE(set.sourcePosition[s], 18.0f);
+    ui.ClearCalls();
+
+    // The record alone: "Phase velocity-frequency transformation" says so and keeps it.
+    ui.AnswerFileOpen(shortOne);
+    ui.AnswerDialog("COpenDataFileDlg");
+    Run(cmd::kOpenSeg2);
+    ASSERT_EQ(ws.store.TraceCount(), kChannels);
+    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.ExpectMessage("The traces are too short for an image: they do not span one period of the end frequency !");
+    Run(cmd::kPhaseVelocityTransform);
+    EXPECT_TRUE(ui.VerifyAndClear());
+    EXPECT_EQ(ws.store.DispersionFlag(), 0);
+    EXPECT_EQ(ws.store.TraceCount(), kChannels);
 }
 
 // "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
