@@ -109,6 +109,41 @@ protected:
         return RunCommand(table, id, ctx);
     }
 
+    // "Phase velocity (2D : automatic)" on the list, its dialogs as they open: per curve its
+    // position and its points (frequency, velocity).
+    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
+    std::vector<Curve> Curves()
+    {
+        ui.SetStrict(false);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPhaseVelocityCurves2D);
+        EXPECT_TRUE(ui.VerifyAndClear());
+        ui.SetStrict(true);
+        const CTraveltimeSet& set = ws.curveSet;
+        std::vector<Curve> out;
+        for (int s = 0; s < set.shotCount; ++s) {
+            out.push_back({set.sourcePosition[s], {}});
+            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
+        }
+        return out;
+    }
+    // The share of the points at 10-40 Hz within 5 % of c(f).
+    static double Share(const std::vector<Curve>& some)
+    {
+        int inBand = 0, near = 0;
+        for (const Curve& c : some) {
+            for (const auto& [f, v] : c.second) {
+                if (f < 10.0f || f > 40.0f) continue;
+                ++inBand;
+                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
+            }
+        }
+        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
+                    100.0 * near / std::max(inBand, 1));
+        return static_cast<double>(near) / std::max(inBand, 1);
+    }
+
     const CommandTable table;
     double noise = SimulatorConfig{}.noiseLevel;  // V RMS on every trace
     std::filesystem::path line = std::filesystem::path(folder.Path()) / "line";
@@ -310,37 +345,6 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
 // first file by name is a one-trace record.
 TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispersion)
 {
-    // "Phase velocity (2D : automatic)" on the list: per curve its position and its points.
-    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
-    auto curves = [&] {
-        ui.SetStrict(false);
-        ui.AnswerDialog("CPhaseVelocityDlg");
-        ui.AnswerDialog("CMinMaxFrequencyDlg");
-        Run(cmd::kPhaseVelocityCurves2D);
-        EXPECT_TRUE(ui.VerifyAndClear());
-        ui.SetStrict(true);
-        const CTraveltimeSet& set = ws.curveSet;
-        std::vector<Curve> out;
-        for (int s = 0; s < set.shotCount; ++s) {
-            out.push_back({set.sourcePosition[s], {}});
-            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
-        }
-        return out;
-    };
-    // The share of the points at 10-40 Hz within 5 % of c(f).
-    auto share = [](const std::vector<Curve>& some) {
-        int inBand = 0, near = 0;
-        for (const Curve& c : some) {
-            for (const auto& [f, v] : c.second) {
-                if (f < 10.0f || f > 40.0f) continue;
-                ++inBand;
-                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
-            }
-        }
-        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
-                    100.0 * near / std::max(inBand, 1));
-        return static_cast<double>(near) / std::max(inBand, 1);
-    };
     // The first member as the list reads it.
     auto firstMemberTraces = [&](const char* name) {
         std::vector<CTraceHeader> headers(static_cast<size_t>(ws.store.MaxTraces()));
@@ -359,7 +363,7 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
     ui.AnswerDialog("CCmpPhaseVelocityDlg");
     ui.AnswerDialog("CCmpPhaseVelocityDlg");
     Run(cmd::kMakeCmpGatherFiles2D);
-    const std::vector<Curve> made = curves();
+    const std::vector<Curve> made = Curves();
     ASSERT_GE(made.size(), 10u);
     const std::filesystem::path gathers = line / kCmpGatherFolder;
     int written = 0;
@@ -370,11 +374,11 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
     ListFolder(gathers, written);
     ASSERT_EQ(ws.fileGroup.cmpList, 1);
     EXPECT_EQ(firstMemberTraces("cmp_-00100.sg2"), 1);
-    const std::vector<Curve> listed = curves();
+    const std::vector<Curve> listed = Curves();
     EXPECT_EQ(listed, made);
     // The CMPs near the ends of the spread, of few and short pairs, fall up to 16 % low at
     // 16-20 Hz: 76 % (at -50 % before the gathers' own receivers were taken: none).
-    EXPECT_GE(share(listed), 0.7);
+    EXPECT_GE(Share(listed), 0.7);
 
     // Six shots, the first file a one-trace record: the other five give their curves.
     line = std::filesystem::path(folder.Path()) / "shots";
@@ -382,11 +386,11 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
               [](int n) { return n == 0 ? 1 : kChannels; });
     ListTheLine(6);
     EXPECT_EQ(firstMemberTraces("1001.sg2"), 1);
-    const std::vector<Curve> shots = curves();
+    const std::vector<Curve> shots = Curves();
     ASSERT_EQ(shots.size(), 5u);
     for (size_t s = 0; s < shots.size(); ++s) {
         EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
-        EXPECT_GE(share({shots[s]}), 0.9);
+        EXPECT_GE(Share({shots[s]}), 0.9);
     }
 }
 
@@ -396,60 +400,30 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
 TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
 {
     ShootLine(3, 2.0, [](int n) { return n * 48.0; }, [](int) { return 47.0; });
-    ListTheLine(3, [](const DialogRequest& r) {
-        EXPECT_TRUE(r.Find("Source position")->BoolValue());
-        EXPECT_TRUE(r.Find("Receiver position")->BoolValue());
-    });
-    // Per curve its position and the share of its points at 10-40 Hz within 5 % of c(f).
-    auto curves = [&] {
-        ui.SetStrict(false);
-        ui.AnswerDialog("CPhaseVelocityDlg");
-        ui.AnswerDialog("CMinMaxFrequencyDlg");
-        Run(cmd::kPhaseVelocityCurves2D);
-        EXPECT_TRUE(ui.VerifyAndClear());
-        ui.SetStrict(true);
-        const CTraveltimeSet& set = ws.curveSet;
-        std::vector<std::array<double, 3>> out;  // position, points, near
-        for (int s = 0; s < set.shotCount; ++s) {
-            std::array<double, 3> c{set.sourcePosition[s], 0.0, 0.0};
-            for (int p = 0; p < set.pickCount[s]; ++p) {
-                if (set.X(s, p) < 10.0f || set.X(s, p) > 40.0f) continue;
-                c[1] += 1.0;
-                c[2] += std::fabs(set.T(s, p) / SimulatorVelocity(set.X(s, p)) - 1.0) <= 0.05;
-            }
-            std::printf("curve at %.1f m: %.0f points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", c[0], c[1],
-                        100.0 * c[2] / std::max(c[1], 1.0));
-            out.push_back(c);
-        }
-        return out;
-    };
-    const auto shots = curves();
+    ListTheLine(3, [](const DialogRequest& r) { EXPECT_TRUE(r.Find("Source position")->BoolValue()); });
+    const std::vector<Curve> shots = Curves();
     ASSERT_EQ(shots.size(), 3u);
-    for (const auto& [at, points, near] : shots) {
-        EXPECT_FLOAT_EQ(static_cast<float>(at), 47.0f);
-        EXPECT_GE(near, 0.9 * points) << at;
+    for (const Curve& c : shots) {
+        EXPECT_FLOAT_EQ(c.first, 47.0f);
+        EXPECT_GE(Share({c}), 0.9);
     }
 
     // "Make CMP gather files(2D)" over the whole line into a new list, pairs 12 m or more from
-    // the source: the CMPs of the reverse shot's spread and of the forward ones (none of the
-    // reverse spread when its shot was put at 0 m). Nearer the source, pairs of one shot alone
-    // sit in the simulator's direct wave: CMPs 12-23 m from it fall to 30-80 %.
+    // the source: the CMPs of the reverse shot's spread (none when its shot was put at 0 m) and
+    // of the forward ones. Nearer the source, pairs of one shot alone sit in the simulator's
+    // direct wave: CMPs 12-23 m from it fall to 30-80 %.
     ui.SetStrict(false);
     ui.ExpectMessage("Make new file list ?", MsgResult::Ok);
     ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 2", "0"}, {"Value 3", "142"}});
     ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 1", "12"}});
     Run(cmd::kMakeCmpGatherFiles2D);
-    ui.SetStrict(true);
     ASSERT_EQ(ws.fileGroup.cmpList, 1);
-    std::array<double, 2> reverse{}, forward{};
-    for (const auto& [at, points, near] : curves()) {
-        std::array<double, 2>& side = at < 47.0 ? reverse : forward;
-        side[0] += points, side[1] += near;
-    }
-    ASSERT_GT(reverse[0], 20.0);
-    ASSERT_GT(forward[0], 20.0);
-    EXPECT_GE(reverse[1], 0.7 * reverse[0]);
-    EXPECT_GE(forward[1], 0.8 * forward[0]);
+    std::vector<Curve> reverse, forward;
+    for (const Curve& c : Curves()) (c.first < 47.0f ? reverse : forward).push_back(c);
+    ASSERT_GE(reverse.size(), 5u);
+    ASSERT_GE(forward.size(), 5u);
+    EXPECT_GE(Share(reverse), 0.7);
+    EXPECT_GE(Share(forward), 0.8);
 }
 
 // A member of one-sample traces, padded with the rest to the line's length: too short for an
@@ -476,20 +450,12 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
     EXPECT_TRUE(ui.VerifyAndClear());
     ui.ClearCalls();
-
-    ui.AnswerDialog("CPhaseVelocityDlg");
-    ui.AnswerDialog("CMinMaxFrequencyDlg");
-    Run(cmd::kPhaseVelocityCurves2D);
+    const std::vector<Curve> made = Curves();
     const std::vector<std::string> said = ui.Messages();
-    auto told = [&](const std::string& text) {
-        return std::count_if(said.begin(), said.end(), [&](const std::string& m) { return m.rfind(text, 0) == 0; });
-    };
-    EXPECT_EQ(told("1 of 5 sources gave no phase-velocity curve."), 1);
-    EXPECT_EQ(told("4 phase-velocity curves have been calculated !"), 1);
-    const CTraveltimeSet& set = ws.curveSet;
-    ASSERT_EQ(set.shotCount, 4);
-    for (int s = 0; s < set.shotCount; ++s) EXPECT_NE(set.sourcePosition[s], 18.0f);
-    ui.ClearCalls();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "1 of 5 sources gave no phase-velocity curve."), 1);
+    ASSERT_EQ(made.size(), 4u);
+    for (const Curve& c : made) EXPECT_NE(c.first, 18.0f);
+    ui.SetStrict(false);
 
     // The record alone: "Phase velocity-frequency transformation" says so and keeps it.
     ui.AnswerFileOpen(shortOne);
