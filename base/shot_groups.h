@@ -15,11 +15,21 @@ namespace velk {
 // Trace indices of one shot, in trace order.
 using ShotTraces = std::vector<int>;
 
-// The traces 0..count-1 of `headers` by their source position: one group per source, in the
-// order the source's first trace comes; none for no traces.
-std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int count);
+// Where a trace's shot is read from: its source word, or its receiver word for a common-receiver
+// gather, whose traces carry their source and receiver swapped.
+enum class ShotWord { Source, Receiver };
+
+// The traces 0..count-1 of `headers` by their source position (the word `word` names): one group
+// per source, in the order the source's first trace comes; none for no traces.
+std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int count,
+                                     ShotWord word = ShotWord::Source);
 
 // For each trace 0..count-1, the index of its group in `shots` (-1 for a trace in none).
 std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count);
+
+// True when the traces 0..count-1 of `headers` start at one time: their delays (the first
+// sample's time, `delayUs`) differ by at most 1 µs. Traces put together from separate recorders
+// or files may each start at a time of their own. No trace or one trace starts together.
+bool TracesStartTogether(std::span<const CTraceHeader> headers, int count);
 
 }  // namespace velk

@@ -367,6 +367,7 @@ int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, 
     std::vector<double> spectraRe(used.size() * static_cast<size_t>(bins));
     std::vector<double> spectraIm(spectraRe.size());
     std::vector<double> re(static_cast<size_t>(nfft)), im(static_cast<size_t>(nfft));
+    const double zeroUs = record.headers[static_cast<size_t>(used.front())].delayUs;
     for (size_t u = 0; u < used.size(); ++u) {
         if (progress && nfft > 2048) {
             char text[96];
@@ -377,6 +378,19 @@ int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, 
         const std::span<const float> row = record.rows.Row(used[u]);
         CFourier::PackRowNormalized(row, record.samples, nfft, re.data(), im.data());
         CFourier::Fft(re.data(), im.data(), nfft, 0, 0);
+        // A trace that starts later than the first used trace is referred to the first one's
+        // time zero: its spectrum (transform e^-i) turns by e^(-i 2 pi f delay).
+        const double late =
+            (static_cast<double>(record.headers[static_cast<size_t>(used[u])].delayUs) - zeroUs) * 1e-6;
+        if (late != 0.0 && std::isfinite(late)) {
+            for (int b = 1; b < bins; ++b) {
+                const double turn = -2.0 * std::numbers::pi * b * df * late;
+                const double c = std::cos(turn), sn = std::sin(turn);
+                const double r = re[static_cast<size_t>(b)], m = im[static_cast<size_t>(b)];
+                re[static_cast<size_t>(b)] = r * c - m * sn;
+                im[static_cast<size_t>(b)] = r * sn + m * c;
+            }
+        }
         std::copy_n(re.begin(), bins, spectraRe.begin() + static_cast<std::ptrdiff_t>(u * bins));
         std::copy_n(im.begin(), bins, spectraIm.begin() + static_cast<std::ptrdiff_t>(u * bins));
     }

@@ -138,8 +138,9 @@ int VelocityTraces(const CContourSettings& settings);
 // 0 .. F-1 are stacked by PhaseShiftStack. The grid is checked against the capacity before
 // anything is computed. A shot record (mode 0) whose source lies strictly between its first
 // and last used receivers is stacked by the offsets from the source on both sides; a source at
-// or beyond an end keeps the direction of the settings. Returns nfft, or 0 with image.refusal
-// set.
+// or beyond an end keeps the direction of the settings. Traces that start at different times
+// (header delays) are referred to the first used trace's time zero before the stack. Returns
+// nfft, or 0 with image.refusal set.
 int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& settings, ImageCapacity capacity,
                     PhaseVelocityImage& image, const TransformProgress& progress = {});
 

@@ -197,6 +197,7 @@ void CGeometryDlg::LoadLocations(int n, std::span<const CTraceHeader> headers, c
     headers_.assign(headers.begin(), headers.begin() + n_);
     first_ = std::max(std::min(first_, n_ - kRows), 0);
     shot = n_ > 0 ? HundredthsToMetres(headers_[0].sourceHundredths) : 0.0;
+    loadedShot_ = shot;
     firstGeophone = n_ > 0 ? HundredthsToMetres(headers_[0].receiverHundredths) : 0.0;
     groupInterval = n_ > 1 ? HundredthsToMetres(headers_[1].receiverHundredths - headers_[0].receiverHundredths) : 0.0;
     channels = n_;
@@ -232,7 +233,9 @@ void CGeometryDlg::WriteRows()
             headers_[static_cast<size_t>(i)].receiverHundredths = *h;
         }
     }
-    if (const std::optional<int32_t> s = MetresToHundredths(shot)) {
+    const std::optional<int32_t> s = MetresToHundredths(shot);
+    if (s == MetresToHundredths(loadedShot_)) return;  // unchanged: each trace keeps its own source
+    if (s) {
         for (CTraceHeader& h : headers_) h.sourceHundredths = *s;
     }
 }

@@ -109,7 +109,8 @@ public:
     // Copies the n headers in and shows the page (the first row kept from an earlier use,
     // within the record). Units "feet" when the unit text contains "ft".
     void LoadLocations(int n, std::span<const CTraceHeader> headers, const std::string& unitText);
-    // Writes the page back, every source word from the shot coordinate, and copies the kept
+    // Writes the page back, every source word from the shot coordinate when it was changed (a
+    // record of several shots keeps each trace's own source otherwise), and copies the kept
     // traces' headers out (the number of channels, 1 .. n); the unit text "ft" or "m". Returns
     // the number of traces kept.
     int StoreLocations(std::span<CTraceHeader> headers, std::string& unitText);
@@ -139,6 +140,7 @@ private:
     };
     void WriteRows();
     void ShowRows();
+    double loadedShot_ = 0.0;  // the shot coordinate as loaded: trace 1's source
     template <class Step> void Button(DialogRequest& r, Step step);
 
     int n_ = 0;

@@ -8,6 +8,7 @@
 
 #include "app/dsp/data_kind.h"
 #include "app/operations.h"
+#include "app/picking/several_shots.h"
 #include "app/dsp/velocity_command_support.h"
 #include "app/dsp/velocity_filter_commands.h"
 #include "app/record_arrival.h"
@@ -155,6 +156,7 @@ int OnFkFilter(CWaveOperations& ops)
     if (dx == 0.0) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ops.ui);
     VelocityFilterState& memory = ws.velocityFilters;
     CFkFilterDlg dlg;
     dlg.velocity1121 = memory.fkVelocity1121;
@@ -200,6 +202,7 @@ int OnFkTransform(CWaveOperations& ops)
     if (dx == 0.0) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ops.ui);
     const int n = PowerOfTwoLength(r.samples, 1);
     if (n > store.RowLength()) {
         Refuse(ops.ui, SamplesTooLargeText(language, store.MaxSample()));
@@ -318,6 +321,7 @@ int OnFkSpectrum(CWaveOperations& ops)
     if (dx == 0.0) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ops.ui);
     const int nx = FkSpectrumPositions(r.traces, store.MaxTraces());
     if (nx == 0) {
         Refuse(ops.ui, TracesTooLargeText(ws.startup.language, store.MaxTraces()));

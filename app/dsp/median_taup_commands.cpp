@@ -8,6 +8,7 @@
 #include "app/dsp/data_kind.h"
 #include "app/dsp/gain_commands.h"
 #include "app/operations.h"
+#include "app/picking/several_shots.h"
 #include "app/dsp/velocity_command_support.h"
 #include "app/dsp/velocity_filter_commands.h"
 #include "app/record_arrival.h"
@@ -174,6 +175,7 @@ int OnTauPTransform(CWaveOperations& ops)
     if (!CheckedRecord(ops, r)) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ops.ui);
     TauPSettings& settings = ws.tauP;
     CTauPTransformDlg dlg;
     if (!RunTauPDialog(dlg, settings, ops.ui, language)) {
@@ -223,6 +225,7 @@ int OnTauPVelocityFilter(CWaveOperations& ops)
     if (!CheckedRecord(ops, r)) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ops.ui);
     VelocityFilterState& memory = ws.velocityFilters;
     CTauPVelocityFilterDlg dlg;
     dlg.maxVelocity = memory.taupMaxVelocity;

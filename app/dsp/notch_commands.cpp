@@ -7,6 +7,7 @@
 
 #include "app/dsp/data_kind.h"
 #include "app/formats/load_setup.h"
+#include "app/picking/pick_matching.h"
 #include "app/workspace.h"
 #include "dsp/band_pass.h"
 #include "dsp/fourier.h"
@@ -147,8 +148,10 @@ int OnLsqNotchFilter(Workspace& ws, UiHost& ui, ProgressSink& progress)
             progress.SetText(NotchProgressText(i + 1));
             const size_t t = static_cast<size_t>(i);
             const double pick = t < p.pickTimes.size() ? p.pickTimes[t] : 0.0;
-            // The pre-arrival part of the trace, never beyond its samples.
-            const double arrival = std::min(std::trunc(pick / dt), static_cast<double>(store.TraceSamples(i)));
+            // The pre-arrival part of the trace, never beyond its samples: a pick is a time from its
+            // shot, the trace's samples start at its own delay.
+            const double onTrace = pick > 0.0 ? pick - PickTimeOffset(ws, i) : pick;
+            const double arrival = std::min(std::trunc(onTrace / dt), static_cast<double>(store.TraceSamples(i)));
             if (!(arrival >= 10.0)) {
                 continue;
             }

@@ -11,6 +11,7 @@
 #include "app/command_table.h"
 #include "app/dsp/data_kind.h"
 #include "app/operations.h"
+#include "app/picking/several_shots.h"
 #include "app/workspace.h"
 #include "dsp/band_pass.h"
 #include "dsp/fourier.h"
@@ -328,6 +329,7 @@ int OnTraceInterpolationFk(Workspace& ws, UiHost& ui, ProgressSink& progress)
     if (TooManyTraces(ws, ui, 2 * n)) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
     OldTraces old;
     if (!PrepareHalfSpacing(ws, ui, 2 * n, old)) {
         return 0;
@@ -384,6 +386,7 @@ int OnTraceInterpolationFkUnaliased(Workspace& ws, UiHost& ui, ProgressSink& pro
     if (TooManyTraces(ws, ui, 2 * n - 1)) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
     OldTraces old;
     if (!PrepareHalfSpacing(ws, ui, 2 * n - 1, old)) {
         return 0;
@@ -427,6 +430,7 @@ int OnTraceInterpolationFxUnaliased(Workspace& ws, UiHost& ui, ProgressSink& pro
     if (TooManyTraces(ws, ui, 2 * n - 1)) {
         return 0;
     }
+    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
     store.PushUndo();
     const int samples = Samples(store);
     const int N = PowerOfTwoLength(samples, 1);

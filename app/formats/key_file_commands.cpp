@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/picking/several_shots.h"
 #include "app/view/interactive_edit.h"
 #include "app/workspace.h"
 #include "base/position.h"
@@ -40,6 +41,7 @@ int MakeTraceHeaderKey(Workspace& ws, UiHost& ui)
     WaveformStore& store = ws.store;
     const int n = store.TraceCount();
     if (n == 0) return 0;
+    SayRecordTakenAsOneShot(ws, ui);  // the key gives every trace one source
     const int language = ws.startup.language;
     CTraceHeaderKeyDlg dlg;
     dlg.source = ws.display.sourcePosition;

@@ -24,9 +24,9 @@ namespace {
 
 // Picks the traces of each shot of `shots` as that shot alone is picked (the picker's check
 // compares a trace with its neighbours in its own shot only), then makes every pick a time from
-// its own trace's shot: the trace's delay is added to each picked trace (an unpicked trace keeps
-// time 0, which every reader of the picks takes as "no pick"). The log holds the shots' logs in
-// turn.
+// its own trace's shot: the trace's pick offset (PickTimeOffset) is added to each picked trace
+// (an unpicked trace keeps time 0, which every reader of the picks takes as "no pick"). The log
+// holds the shots' logs in turn.
 std::string PickShots(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers,
                       const std::vector<ShotTraces>& shots, int logFlag, std::span<float> times,
                       std::span<int32_t> codes, const AutoPickSettings& settings)
@@ -63,8 +63,7 @@ std::string PickShots(const Matrix2D<float>& rows, std::span<const CTraceHeader>
         for (const int i : shot) {
             if (i < 0 || i >= count) continue;
             const auto u = static_cast<size_t>(i);
-            const float delay = headers[u].delayUs * 0.001f;
-            if (codes[u] != kUnpickedCode && std::isfinite(delay)) times[u] += delay;
+            if (codes[u] != kUnpickedCode) times[u] += PickTimeOffset(headers[u]);
         }
     }
     return log;

@@ -117,8 +117,12 @@ std::string OpenWaveformFirstText(int language)
 
 std::string RostrelSavePath(const std::string& path, TraveltimeTextSet set)
 {
-    // A name the user gave an extension keeps it ("x.pvs" stays "x.pvs" whatever it holds).
-    if (std::filesystem::path(path).filename().has_extension()) return path;
+    // A traveltime name keeps its extension ("x.pvs" stays "x.pvs" whatever it holds); any other
+    // name, the record's own "x.sg2" among them, gets the set's.
+    std::string extension = std::filesystem::path(path).filename().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".vs" || extension == ".pvs") return path;
     return path + (set == TraveltimeTextSet::PhaseVelocityCurves ? ".pvs" : ".vs");
 }
 
@@ -153,11 +157,32 @@ bool FileHoldsData(const std::string& path)
     return !read.headerRead || read.shotsDeclared > 0 || SetHoldsData(*scratch);
 }
 
+// Whether the file at `path` holds something that is not a traveltime text: a file that is there,
+// not empty, and whose head is not a traveltime file's (a record, a document).
+bool HoldsOtherThanTraveltimes(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) return false;
+    return TraveltimeFileSetOf(path) == TraveltimeTextSet::None;
+}
+
 }  // namespace
+
+std::string NotTraveltimeFileQuestion(int language, const std::string& path)
+{
+    const std::string text = Msg(language, "%s is not a traveltime data file.\nReplace it?",
+                                 "%s は走時データのファイルではありません。\n置き換えますか?");
+    return FormatC(text.c_str(), path.c_str());
+}
 
 std::string NothingToSaveText(int language, TraveltimeTextSet which, const std::string& path)
 {
     const bool curves = which == TraveltimeTextSet::PhaseVelocityCurves;
+    if (!FileHoldsData(path)) {
+        return curves ? Msg(language, "There are no phase-velocity curves to save.", "保存する位相速度曲線がありません。")
+                      : Msg(language, "There is no first-arrival data to save.", "保存する初動データがありません。");
+    }
     const std::string text =
         curves ? Msg(language, "There are no phase-velocity curves to save: %s holds data and has not been replaced.",
                      "保存する位相速度曲線がありません: %s にはデータがあるため置き換えていません。")
@@ -186,9 +211,9 @@ int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, Travelti
     const int curves = which == TraveltimeTextSet::PhaseVelocityCurves ? 1 : 0;
     CTraveltimeSet& set = curves == 1 ? ws.curveSet : ws.traveltimeSet;
     MergeRecordPicks(ws);
-    // An empty set never replaces a file that holds data (the curves opened beside a shot on
-    // show, saved back under their name).
-    if (!SetHoldsData(set) && FileHoldsData(path)) {
+    // An empty set is not saved: it never replaces a file that holds data (the curves opened
+    // beside a shot on show, saved back under their name), nor makes a file of nothing.
+    if (!SetHoldsData(set)) {
         ui.Message(NothingToSaveText(language, which, path), MsgButtons::Ok, MsgIcon::Warning);
         return 0;
     }
@@ -199,6 +224,11 @@ int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, Travelti
                 MsgResult::Yes) {
             return 0;
         }
+    }
+    // A file that is not a traveltime text (a record, say) is replaced only after Yes.
+    if (HoldsOtherThanTraveltimes(path) &&
+        ui.Message(NotTraveltimeFileQuestion(language, path), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) {
+        return 0;
     }
     const bool saved = SaveText(ui, language, path, CannotOpenAFileText(language), [&] {
         if (curves == 1) {
@@ -226,7 +256,8 @@ int OnSaveRostrelFile(CommandContext& ctx)
     request.overwritePrompt = false;
     const std::optional<std::string> path = ctx.ui.SaveFile(request);
     if (!path) return 0;
-    // No overwrite question for a file of the same kind; one of the other kind is asked about.
+    // No overwrite question for a file of the same kind; one of the other kind, or one that is
+    // not a traveltime text, is asked about.
     SaveRostrelFile(ctx.ws, ctx.ui, RostrelSavePath(*path, which), which, true);
     return 1;
 }
@@ -295,9 +326,41 @@ int OnOpenRostrelFile(CommandContext& ctx)
 // ---------------------------------------------------------------------------------------------
 // First-arrival files
 
+std::string FirstArrivalFileHoldsOneShotText(int language, int shots, bool saving)
+{
+    const std::string text =
+        saving ? Msg(language,
+                     "The record holds %d shots; a first arrival file holds the picks of one shot.\n"
+                     "Save them with \"Save first arrival data as a Rostrel file\". Nothing was saved.",
+                     "この記録には %d ショットが含まれています。初動ファイルは 1 ショットの初動しか保存できません。\n"
+                     "「初動データをRostrelファイルに保存」で保存して下さい。何も保存していません。")
+               : Msg(language,
+                     "The record holds %d shots; a first arrival file holds the picks of one shot.\n"
+                     "Open them with \"Open first arrival data as a Rostrel file\". Nothing was changed.",
+                     "この記録には %d ショットが含まれています。初動ファイルは 1 ショットの初動しか持てません。\n"
+                     "「初動データをRostrelファイルから開く」で開いて下さい。何も変更していません。");
+    return FormatC(text.c_str(), shots);
+}
+
+namespace {
+
+// A first arrival file holds one shot (a pick per receiver): on a record of several shots the
+// command says so and does nothing. True when the command may go on.
+bool OneShotForFirstArrivalFile(CommandContext& ctx, bool saving)
+{
+    const int shots = static_cast<int>(RecordShots(ctx.ws).size());
+    if (shots <= 1) return true;
+    ctx.ui.Message(FirstArrivalFileHoldsOneShotText(Language(ctx.ws), shots, saving), MsgButtons::Ok,
+                   MsgIcon::Warning);
+    return false;
+}
+
+}  // namespace
+
 int OnOpenFirstArrivalFile(CommandContext& ctx)
 {
     Workspace& ws = ctx.ws;
+    if (!OneShotForFirstArrivalFile(ctx, false)) return 0;
     std::string path;
     const std::optional<std::string> text = AskAndRead(ctx, Request("First arrival file(*.*)", "*.*", "*.*"), &path);
     if (!text) return 0;
@@ -314,6 +377,7 @@ int OnSaveFirstArrivalFile(CommandContext& ctx)
 {
     Workspace& ws = ctx.ws;
     const int language = Language(ws);
+    if (!OneShotForFirstArrivalFile(ctx, true)) return 0;
     const std::optional<std::string> path = ctx.ui.SaveFile(Request("First arrival file(*.*)", "*.*", "*.*"));
     if (!path) return 0;
     if (!SaveText(ctx.ui, language, *path, ErrorOpeningFileText(language), [&] { return WriteFirstArrivalText(ws); })) {

@@ -46,9 +46,12 @@ std::string FirstArrivalSavedText(int language);  // "First arrival file has bee
 std::string RostrelSavedText(int language);       // "Rostrel file has been saved"
 std::string CannotOpenAFileText(int language);    // "Cannot open a file !"
 std::string OpenWaveformFirstText(int language);  // "Open a waveform data file before the Rostrel file !"
+// What "Save first arrival file" (`saving`) or "Open first arrival file" says on a record of
+// `shots` shots instead of writing or reading: the file holds one shot; the Rostrel file holds all.
+std::string FirstArrivalFileHoldsOneShotText(int language, int shots, bool saving);
 
-// The name a traveltime file is saved under: a file name without an extension gets ".pvs" for
-// the phase-velocity curves, else ".vs"; a name with one is kept as given.
+// The name a traveltime file is saved under: a name ending in ".vs" or ".pvs" (any case) is kept
+// as given; any other gets ".pvs" for the phase-velocity curves, else ".vs".
 std::string RostrelSavePath(const std::string& path, TraveltimeTextSet set);
 // The set "Save first arrival data" writes: a dispersion image's curves, otherwise the shot's
 // first arrivals.
@@ -57,15 +60,18 @@ TraveltimeTextSet RostrelSetOnShow(const Workspace& ws);
 // Saves to `path` (as given) the set the caller names (`which`): the phase-velocity
 // curves in their format (version 2000, kind 20), or the first arrivals in theirs (kind at least
 // 10 for amplitude picks), after the record's picks were merged into the set of their kind; the
-// times in the seconds flag's unit. A set with nothing in it never replaces a file that holds
-// data (NothingToSaveText, nothing written); with `askOtherKind`, a file that declares the other
-// kind is replaced only after Yes to ReplaceOtherKindQuestion. Tells the user what happened; 1
-// when the file was written.
+// times in the seconds flag's unit. A set with nothing in it is not saved (NothingToSaveText,
+// nothing written); with `askOtherKind`, a file that declares the other kind is replaced only
+// after Yes to ReplaceOtherKindQuestion; a file there that is not a traveltime text only after Yes
+// to NotTraveltimeFileQuestion. Tells the user what happened; 1 when the file was written.
 int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, TraveltimeTextSet which,
                     bool askOtherKind = false);
 // "There is no first-arrival data to save: <path> holds data and has not been replaced." (or
-// "There are no phase-velocity curves to save: ...").
+// "There are no phase-velocity curves to save: ..."); for a file that holds no data, or none yet,
+// "There is no first-arrival data to save." (or "There are no phase-velocity curves to save.").
 std::string NothingToSaveText(int language, TraveltimeTextSet which, const std::string& path);
+// "<path> is not a traveltime data file.\nReplace it?", before a save replaces such a file.
+std::string NotTraveltimeFileQuestion(int language, const std::string& path);
 // "<path> holds phase-velocity curves.\nReplace them with the first-arrival data?" (or the
 // question the other way round), before `which` replaces a file of the other kind.
 std::string ReplaceOtherKindQuestion(int language, TraveltimeTextSet which, const std::string& path);

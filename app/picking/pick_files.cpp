@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "app/picking/pick_matching.h"
 #include "app/workspace.h"
@@ -112,22 +113,50 @@ std::string WriteFirstArrivalText(const Workspace& ws)
 
 namespace {
 
-// The picks of shot s (already in the set) onto the record's traces.
-void ShotOntoTraces(Workspace& ws, const CTraveltimeSet& set, int s)
+// The picks of shot s (already in the set) onto the record's traces `traces`, each under its own
+// receiver (the receiver word, or the source word of a common-receiver gather, `pickShape`).
+void ShotOntoTraces(Workspace& ws, const CTraveltimeSet& set, int s, const ShotTraces& traces, int pickShape)
 {
     WaveformStore& store = ws.store;
     CParameterSet& p = store.Params();
     DisplayState& d = ws.display;
-    const int traces = RecordTraces(ws);
+    const int count = RecordTraces(ws);
     for (int k = 0; k < set.pickCount[s]; ++k) {
-        for (int i = 0; i < traces; ++i) {
+        for (const int i : traces) {
             const auto u = static_cast<size_t>(i);
-            if (!(std::fabs(set.X(s, k) - Receiver(store.current.headers[u])) < 0.0001)) continue;
+            if (i < 0 || i >= count) continue;
+            const double receiver = ShotOfTrace(store.current.headers[u], pickShape).receiver * 0.01;
+            if (!(std::fabs(set.X(s, k) - receiver) < 0.0001)) continue;
             p.pickTimes[u] = set.T(s, k);
             p.layerCodes[u] = set.K(s, k);
             if (d.amplitudeFlag == 1) d.amplitudePickTimes[u] = AmplitudeTime(store, i, set.T(s, k), true);
         }
     }
+}
+
+// The traces a shot of the set may go onto: each of the record's own shots with its source (m)
+// when its picks go to the shots of its traces (a record of several shots, a gather), else every
+// trace at the record's source position.
+struct ShotOnRecord {
+    double source = 0.0;
+    ShotTraces traces;
+};
+std::vector<ShotOnRecord> ShotsOnRecord(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    const int shape = store.Params().pickShape;
+    std::vector<ShotOnRecord> shots;
+    if (RecordPickHome(ws) == PickHome::ShotsOfTraces) {
+        for (ShotTraces& traces : TracesByOwnShot(ws)) {
+            const double source = ShotOfTrace(store.current.headers[static_cast<size_t>(traces.front())], shape).source * 0.01;
+            shots.push_back({source, std::move(traces)});
+        }
+        return shots;
+    }
+    ShotTraces all(static_cast<size_t>(RecordTraces(ws)));
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    shots.push_back({ws.display.sourcePosition, std::move(all)});
+    return shots;
 }
 
 TraveltimeTextOptions RostrelOptions(const DisplayState& d)
@@ -167,8 +196,12 @@ RostrelRead ReadRostrelText(Workspace& ws, std::string_view text)
             d.amplitudeFlag = 1;
         }
     };
-    options.onShot = [&ws, &d, &set, onTraces](int s) {
-        if (onTraces && std::fabs(set.sourcePosition[s] - d.sourcePosition) < 0.0001f) ShotOntoTraces(ws, set, s);
+    const std::vector<ShotOnRecord> shots = onTraces ? ShotsOnRecord(ws) : std::vector<ShotOnRecord>{};
+    const int shape = RecordPickHome(ws) == PickHome::ShotsOfTraces ? ws.store.Params().pickShape : kPicksOfOneShot;
+    options.onShot = [&ws, &set, &shots, shape](int s) {
+        for (const ShotOnRecord& shot : shots) {
+            if (std::fabs(set.sourcePosition[s] - shot.source) < 0.0001) ShotOntoTraces(ws, set, s, shot.traces, shape);
+        }
     };
     return ParseTraveltimeText(set, text, options);
 }

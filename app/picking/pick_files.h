@@ -53,8 +53,9 @@ using RostrelRead = TraveltimeTextRead;
 // other kinds: amplitude flag 1. Times x 1000 in seconds mode. When the file's kind is the
 // record's (curves on a dispersion image, first arrivals on anything else), the picks of a shot
 // within 0.0001 m of the record's source position go onto the traces within 0.0001 m of their X
-// (amplitude mode: with the amplitude-pick time of the sample nearest in |value|). Edit mode and
-// the curves flag are the command's.
+// (amplitude mode: with the amplitude-pick time of the sample nearest in |value|); on a record
+// whose traces belong to several shots (RecordPickHome: ShotsOfTraces) each trace takes the picks
+// of its own shot only. Edit mode and the curves flag are the command's.
 RostrelRead ReadRostrelText(Workspace& ws, std::string_view text);
 // The same read into a scratch set: what ReadRostrelText would find, with nothing changed.
 RostrelRead CheckRostrelText(const Workspace& ws, std::string_view text);

@@ -57,18 +57,6 @@ void ReportPicksLeftOut(Workspace& ws, UiHost& ui)
 
 namespace {
 
-// Trace i's own shot and receiver (hundredths of a metre) in a gather: a common-receiver gather
-// carries them swapped.
-struct TraceShot {
-    int32_t source = 0;
-    int32_t receiver = 0;
-};
-TraceShot ShotOfTrace(const CTraceHeader& h, int shape)
-{
-    if (shape == kPicksSwapped) return {h.receiverHundredths, h.sourceHundredths};
-    return {h.sourceHundredths, h.receiverHundredths};
-}
-
 // A gather's picks to the shots of its traces: one merge per shot, in the order the shots first
 // appear, each trace under its own receiver.
 int MergeGatherPicks(Workspace& ws, int count)
@@ -76,26 +64,22 @@ int MergeGatherPicks(Workspace& ws, int count)
     WaveformStore& store = ws.store;
     const CParameterSet& p = store.Params();
     const int n = std::min({count, static_cast<int>(p.pickTimes.size()), static_cast<int>(p.layerCodes.size())});
-    std::vector<bool> done(static_cast<size_t>(std::max(n, 0)), false);
     int dropped = 0;
-    for (int i = 0; i < n; ++i) {
-        const auto u = static_cast<size_t>(i);
-        if (done[u] || !(p.pickTimes[u] > 0.0f)) continue;
-        const int32_t source = ShotOfTrace(store.current.headers[u], p.pickShape).source;
+    for (const ShotTraces& shot : TracesByOwnShot(ws)) {
         std::vector<CTraceHeader> headers;
         std::vector<float> times;
         std::vector<int32_t> codes;
-        for (int j = i; j < n; ++j) {
-            const auto v = static_cast<size_t>(j);
-            const TraceShot shot = ShotOfTrace(store.current.headers[v], p.pickShape);
-            if (done[v] || !(p.pickTimes[v] > 0.0f) || shot.source != source) continue;
-            done[v] = true;
-            CTraceHeader h = store.current.headers[v];
-            h.receiverHundredths = shot.receiver;
+        for (const int i : shot) {
+            const auto u = static_cast<size_t>(i);
+            if (i >= n || !(p.pickTimes[u] > 0.0f)) continue;
+            CTraceHeader h = store.current.headers[u];
+            h.receiverHundredths = ShotOfTrace(h, p.pickShape).receiver;
             headers.push_back(h);
-            times.push_back(p.pickTimes[v]);
-            codes.push_back(p.layerCodes[v]);
+            times.push_back(p.pickTimes[u]);
+            codes.push_back(p.layerCodes[u]);
         }
+        if (headers.empty()) continue;
+        const int32_t source = ShotOfTrace(store.current.headers[static_cast<size_t>(shot.front())], p.pickShape).source;
         dropped += AddPicksToSet(ws.traveltimeSet, ws.picksLeftOut, headers, static_cast<int>(headers.size()), times,
                                  codes, p.recordKind, static_cast<float>(source * 0.01));
     }
@@ -143,19 +127,22 @@ int MatchGatherPicks(Workspace& ws)
     const int count = std::min<int>(store.TraceCount(), static_cast<int>(p.pickTimes.size()));
     const int shots = std::clamp(set.shotCount, 0, CTraveltimeSet::kMaxShots);
     int matched = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto u = static_cast<size_t>(i);
-        const TraceShot shot = ShotOfTrace(store.current.headers[u], p.pickShape);
-        const float source = static_cast<float>(shot.source * 0.01);
-        const double receiver = shot.receiver * 0.01;
+    for (const ShotTraces& shot : TracesByOwnShot(ws)) {
+        const float source =
+            static_cast<float>(ShotOfTrace(store.current.headers[static_cast<size_t>(shot.front())], p.pickShape).source * 0.01);
         for (int s = 0; s < shots; ++s) {
             if (!(std::fabs(set.sourcePosition[s] - source) < 0.01f)) continue;
             matched = 1;
             const int picks = std::clamp(set.pickCount[s], 0, CTraveltimeSet::kMaxPicks);
-            for (int k = 0; k < picks; ++k) {
-                if (!(std::fabs(set.X(s, k) - receiver) < 0.0001)) continue;
-                p.pickTimes[u] = set.T(s, k);
-                if (u < p.layerCodes.size()) p.layerCodes[u] = set.K(s, k);
+            for (const int i : shot) {
+                const auto u = static_cast<size_t>(i);
+                if (i >= count) continue;
+                const double receiver = ShotOfTrace(store.current.headers[u], p.pickShape).receiver * 0.01;
+                for (int k = 0; k < picks; ++k) {
+                    if (!(std::fabs(set.X(s, k) - receiver) < 0.0001)) continue;
+                    p.pickTimes[u] = set.T(s, k);
+                    if (u < p.layerCodes.size()) p.layerCodes[u] = set.K(s, k);
+                }
             }
             break;
         }
@@ -179,13 +166,32 @@ std::vector<ShotTraces> RecordShots(const Workspace& ws)
     return {std::move(all)};
 }
 
+float PickTimeOffset(const CTraceHeader& h)
+{
+    const float delay = h.delayUs * 0.001f;
+    return std::isfinite(delay) ? delay : 0.0f;
+}
+
 float PickTimeOffset(const Workspace& ws, int i)
 {
     const WaveformStore& store = ws.store;
     if (store.Params().recordKind != kRecordWaveform || store.dataKind() != kTimeDomain) return 0.0f;
     if (i < 0 || static_cast<size_t>(i) >= store.current.headers.size()) return 0.0f;
-    const float delay = store.current.headers[static_cast<size_t>(i)].delayUs * 0.001f;
-    return std::isfinite(delay) ? delay : 0.0f;
+    return PickTimeOffset(store.current.headers[static_cast<size_t>(i)]);
+}
+
+TraceShot ShotOfTrace(const CTraceHeader& h, int pickShape)
+{
+    if (pickShape == kPicksSwapped) return {h.receiverHundredths, h.sourceHundredths};
+    return {h.sourceHundredths, h.receiverHundredths};
+}
+
+std::vector<ShotTraces> TracesByOwnShot(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    const int count = std::min<int>(store.TraceCount(), static_cast<int>(store.current.headers.size()));
+    return TracesByShot(store.current.headers, count,
+                        store.Params().pickShape == kPicksSwapped ? ShotWord::Receiver : ShotWord::Source);
 }
 
 PickHome RecordPickHome(const Workspace& ws)

@@ -46,8 +46,25 @@ PickHome RecordPickHome(const Workspace& ws);
 // every trace. Picking, the same-receiver rule of the picks and the mouse take the shots from here.
 std::vector<ShotTraces> RecordShots(const Workspace& ws);
 
-// Trace i's picks are times from its own shot: its delay (ms) for time-domain waveforms, else 0.
+// A time-domain trace's picks are times from its own shot: the offset is its delay (ms; 0 when
+// the word holds no finite time). The one definition every road that picks or draws uses.
+float PickTimeOffset(const CTraceHeader& h);
+// Trace i's pick offset in the record on show: PickTimeOffset of its header for time-domain
+// waveforms, else 0.
 float PickTimeOffset(const Workspace& ws, int i);
+
+// A trace's own shot in a record: its source and receiver words (hundredths of a metre), swapped
+// back for a common-receiver gather (kPicksSwapped).
+struct TraceShot {
+    int32_t source = 0;
+    int32_t receiver = 0;
+};
+TraceShot ShotOfTrace(const CTraceHeader& h, int pickShape);
+
+// The record's traces grouped by the shot each belongs to (TracesByShot; a common-receiver gather
+// by the source its receiver word carries). The roads that carry picks between the traces and the
+// shots of the traveltime set take the shots from here.
+std::vector<ShotTraces> TracesByOwnShot(const Workspace& ws);
 
 // Adds the record's picks (traces with a pick time above 0) to the set of their kind, as the
 // record's kind and pick shape say: a dispersion image's picks as the phase-velocity curve at the

@@ -45,16 +45,18 @@ bool InRange(double r, double minimum, double maximum, double tolerance)
     return r >= minimum - tolerance - kRounding && r <= maximum + tolerance + kRounding;
 }
 
-// The offset of the picks of the set's shot at `source` (m) over the record: the delay of the
-// record's first trace of that shot, or of trace 1 for a shot the record does not hold (picks
+// The offset of the picks of the set's shot at `source` (m) over the record: the pick offset of
+// the record's first trace of that shot, or of trace 1 for a shot the record does not hold (picks
 // are times from their shot; the traces are drawn from their first sample).
 double ShotPickOffset(const Workspace& ws, double source)
 {
     const WaveformStore& store = ws.store;
-    const int count = std::min<int>(store.TraceCount(), static_cast<int>(store.current.headers.size()));
-    for (int i = 0; i < count; ++i) {
-        if (std::abs(store.current.headers[static_cast<size_t>(i)].sourceHundredths * 0.01 - source) < kSameShot) {
-            return PickTimeOffset(ws, i);
+    const int shape = store.Params().pickShape;
+    for (const ShotTraces& shot : TracesByOwnShot(ws)) {
+        const int first = shot.front();
+        if (std::abs(ShotOfTrace(store.current.headers[static_cast<size_t>(first)], shape).source * 0.01 - source) <
+            kSameShot) {
+            return PickTimeOffset(ws, first);
         }
     }
     return PickTimeOffset(ws, 0);

@@ -20,6 +20,7 @@
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "dsp/band_pass.h"
 #include "dsp/fourier.h"
 #include "formats/format_support.h"
@@ -111,6 +112,10 @@ int CWaveOperations::CoherenceSelected()
     const int reference = FirstSelectedTrace(ws);
     if (reference < 0) {
         Warn(ui, Msg(language, "No trace is selected !", "トレースが選択されていません !"));
+        return 0;
+    }
+    if (!TracesStartTogether(store.current.headers, store.TraceCount())) {
+        Warn(ui, TracesStartApartText(language));
         return 0;
     }
     const int own = std::clamp(store.current.headers[static_cast<size_t>(reference)].samples, 0, store.RowLength());

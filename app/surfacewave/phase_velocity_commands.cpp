@@ -15,6 +15,7 @@
 #include "app/view/record_axes.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "app/formats/document.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
@@ -100,18 +101,77 @@ void UpdateVelocityUnitTexts(Workspace& ws)
     ws.contour.distanceUnitIndex = ws.settings.kmDisplay;
 }
 
+std::string FirstShotOnlyText(int language, int shots, double source)
+{
+    return FormatC(Msg(language, "The record holds %d shots: only the first shot (source %.2f m) is analysed !",
+                       "波形には %d ショットが含まれています: 最初のショット (震源 %.2f m) だけを解析します !")
+                       .c_str(),
+                   shots, source);
+}
+
+std::string TracesStartApartText(int language)
+{
+    return Msg(language, "The traces of the record do not start at the same time: the analysis is not made !",
+               "波形のトレースの開始時刻がそろっていません: 解析は行いません !");
+}
+
+int CopyFirstShot(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, int count,
+                  Matrix2D<float>& shotRows, std::vector<CTraceHeader>& shotHeaders)
+{
+    const std::vector<ShotTraces> shots = TracesByShot(headers, count);
+    if (shots.size() < 2) return static_cast<int>(shots.size());
+    const ShotTraces& first = shots.front();
+    const auto n = static_cast<int>(first.size());
+    shotRows = Matrix2D<float>(0, n - 1, 0, static_cast<int>(rows.Cols()) - 1);
+    // The headers beyond the shot keep their length (images take their kept words from them)
+    // and carry the shot's source.
+    shotHeaders.assign(headers.begin(), headers.end());
+    const int32_t source = headers[static_cast<size_t>(first.front())].sourceHundredths;
+    for (int k = 0; k < static_cast<int>(shotHeaders.size()); ++k) {
+        if (k < n) {
+            const int from = first[static_cast<size_t>(k)];
+            shotHeaders[static_cast<size_t>(k)] = headers[static_cast<size_t>(from)];
+            const std::span<const float> row = rows.Row(rows.RowLow() + from);
+            std::copy(row.begin(), row.end(), shotRows.Row(k).begin());
+        } else {
+            shotHeaders[static_cast<size_t>(k)].sourceHundredths = source;
+        }
+    }
+    return static_cast<int>(shots.size());
+}
+
 int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool showDialog, bool noAutoDirection)
 {
     WaveformStore& store = ws.store;
     CContourSettings& s = ws.contour;
-    const int traces = store.TraceCount();
-    const std::span<const CTraceHeader> headers(store.current.headers);
+    const int language = ws.startup.language;
+    // A record of several shots gives the phase-shift image of its first shot, never one of two
+    // sources.
+    Matrix2D<float> shotRows;
+    std::vector<CTraceHeader> shotHeaders;
+    std::vector<float> shotPeaks;
+    const int shots = store.DispersionFlag() == 0 ? CopyFirstShot(store.current.rows, store.current.headers,
+                                                                   store.TraceCount(), shotRows, shotHeaders)
+                                                  : 1;
+    bool firstShot = shots > 1;
+    int traces = firstShot ? shotRows.RowHigh() + 1 : store.TraceCount();
+    const Matrix2D<float>* rows = firstShot ? &shotRows : &store.current.rows;
+    std::span<const CTraceHeader> headers = firstShot ? std::span<const CTraceHeader>(shotHeaders)
+                                                      : std::span<const CTraceHeader>(store.current.headers);
+    std::span<const float> peaks = store.Params().traceMaxima;
+    if (firstShot) {
+        const std::vector<ShotTraces> byShot = TracesByShot(store.current.headers, store.TraceCount());
+        for (const int i : byShot.front()) {
+            shotPeaks.push_back(static_cast<size_t>(i) < peaks.size() ? peaks[static_cast<size_t>(i)] : 0.0f);
+        }
+        peaks = shotPeaks;
+    }
     ReceiverSpacingRange(traces, headers, s);
     if (noAutoDirection) {
         s.direction = 0;
     } else {
         const bool type3 = GuidedMode(ws) && ws.acquisitionManager->surveyType == 3;
-        s.direction = AutomaticDirection(type3, traces, headers, store.Params().traceMaxima);
+        s.direction = AutomaticDirection(type3, traces, headers, peaks);
     }
     // A coherence image always takes the SPAC road, with the model of the SPAC that made it: the
     // dialog shows that choice (the picking's defaults follow the dimension); the method of the
@@ -134,11 +194,25 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
     } restore{s, coherence, keptMethod};
     if (showDialog && !CPhaseVelocityDlg::EditSettings(s, ui, ws.startup.language)) return 0;
 
+    const bool spac = s.method == 1 || store.DispersionFlag() != 0;
+    if (spac && firstShot) {
+        // The coherence of receiver pairs takes no source: every trace of the record.
+        firstShot = false;
+        traces = store.TraceCount();
+        rows = &store.current.rows;
+        headers = store.current.headers;
+        ReceiverSpacingRange(traces, headers, s);
+    }
     const ImageCapacity capacity{store.MaxTraces(), store.MaxSample()};
-    const SurfaceWaveRecord record{store.current.rows, headers, traces, store.Params().samplesPerTrace,
+    const SurfaceWaveRecord record{*rows, headers, traces, store.Params().samplesPerTrace,
                                    store.Params().sampleInterval};
     PhaseVelocityImage image;
-    const bool spac = s.method == 1 || store.DispersionFlag() != 0;
+    // The coherence of two traces needs one time window; the phase shift refers each trace to
+    // one time zero.
+    if (spac && store.DispersionFlag() == 0 && !TracesStartTogether(headers, traces)) {
+        Refuse(ui, TracesStartApartText(language));
+        return 0;
+    }
     if (spac) {
         SpacImage(record, store.DispersionFlag() != 0, s, capacity, image);
     } else {
@@ -154,6 +228,10 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
     store.PushUndo();
     StoreImage(ws, image);
     if (!spac) SaveContourSettings(ws.profile(), s);
+    if (firstShot) {
+        ui.Message(FirstShotOnlyText(language, shots, headers[0].sourceHundredths * 0.01), MsgButtons::Ok,
+                   MsgIcon::Info);
+    }
     return 1;
 }
 

@@ -6,7 +6,12 @@
 //
 // Command ids 28700..28799, enable and check rules 2870..2889.
 
+#include <span>
 #include <string>
+#include <vector>
+
+#include "base/matrix2d.h"
+#include "base/trace_header.h"
 
 namespace velk {
 
@@ -41,6 +46,20 @@ inline constexpr int kMaxQuessilCurves = 251;
 // ranges and intervals that give no grid).
 void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, ImageCapacity capacity);
 
+// "The record holds %d shots: only the first shot (source %.2f m) is analysed !" in the
+// interface language: an analysis of one source position given a record of several shots.
+std::string FirstShotOnlyText(int language, int shots, double source);
+// The refusal of an analysis that needs the traces to start together, given traces whose
+// delays differ.
+std::string TracesStartApartText(int language);
+
+// The shots of a record's traces 0..count-1 (TracesByShot). With two or more, the first shot's
+// traces in their order are copied into shotRows (rows 0..n-1, the rows' length) and the
+// front of shotHeaders (the length of `headers`; the headers beyond the shot keep their words,
+// with the shot's source); with one or none nothing is copied. Returns the number of shots.
+int CopyFirstShot(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, int count,
+                  Matrix2D<float>& shotRows, std::vector<CTraceHeader>& shotHeaders);
+
 // The velocity unit text (distance unit + "/sec"), the distance unit text and the unit index
 // (1 for km) of the settings record, from the view's unit.
 void UpdateVelocityUnitTexts(Workspace& ws);
@@ -50,7 +69,10 @@ void UpdateVelocityUnitTexts(Workspace& ws);
 // already holds an image) or the phase-shift path. The image is computed first; a refusal
 // (no used trace, capacity, an axis without a grid) shows its message and leaves the store
 // and undo as they were. Otherwise PushUndo and the image replaces the record. The phase-shift
-// path also writes the display keys (SaveContourSettings). Returns 1 when an image was made.
+// path also writes the display keys (SaveContourSettings). A waveform record of several shots
+// (CopyFirstShot) gives the phase-shift image of its first shot, and FirstShotOnlyText says so
+// once the image is made; the SPAC path refuses a record whose traces do not start together
+// (TracesStartApartText). Returns 1 when an image was made.
 int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool showDialog, bool noAutoDirection);
 
 // Stores the end frequency and the unit texts, runs the transformation, then the after-steps:

@@ -15,10 +15,12 @@
 #include "app/operations.h"
 #include "app/record_arrival.h"
 #include "app/surfacewave/cmp_commands.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "dsp/correlation.h"
 #include "dsp/fourier.h"
 #include "dsp/synthetic.h"
@@ -183,6 +185,10 @@ bool PrepareSpac1D(Workspace& ws, UiHost& ui, const char* logName, int& traces, 
     traces = store.TraceCount();
     samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     if (traces < 1 || samples < 1) return false;
+    if (!TracesStartTogether(store.current.headers, traces)) {
+        Warn(ui, TracesStartApartText(ws.startup.language));
+        return false;
+    }
     dt = store.current.headers[0].intervalUs * 0.001;
     if (!IsValidInterval(static_cast<float>(dt))) {
         Warn(ui, InvalidIntervalMessage(ws.startup.language));
@@ -246,6 +252,10 @@ bool Spac2DRecord(Workspace& ws, UiHost& ui, ProgressSink&, const std::string& f
     const int language = ws.startup.language;
     if (store.dataKind() != kTimeDomain) {
         Warn(ui, NotTimeDomainText(language));
+        return false;
+    }
+    if (!TracesStartTogether(store.current.headers, store.TraceCount())) {
+        Warn(ui, TracesStartApartText(language));
         return false;
     }
     CMamGeometry& g = ws.MamGeometry();
@@ -326,6 +336,10 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
         if (needed > 0 && traces < needed) {
             member.why = FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
                                  traces, needed);
+            continue;
+        }
+        if (!TracesStartTogether(headers, traces)) {
+            member.why = Msg(language, "its traces do not start at the same time", "トレースの開始時刻がそろっていません");
             continue;
         }
         int receivers = traces;

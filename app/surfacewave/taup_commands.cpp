@@ -11,6 +11,7 @@
 #include "app/dsp/velocity_command_support.h"
 #include "app/dsp/velocity_filter_commands.h"
 #include "app/operations.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/surfacewave/surfacewave_seams.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
@@ -178,10 +179,17 @@ int OnVelocityAnalysisTauP(CommandContext& c)
         return 0;
     }
 
-    // A copy of the record, each trace scaled to its own peak; the record is only read.
+    // A copy of the record (its first shot when it holds several), each trace scaled to its own
+    // peak; the record is only read.
+    Matrix2D<float> shotRows;
+    std::vector<CTraceHeader> shotHeaders;
+    const int shots = CopyFirstShot(store.current.rows, store.current.headers, r.traces, shotRows, shotHeaders);
+    const bool firstShot = shots > 1;
+    if (firstShot) r.traces = shotRows.RowHigh() + 1;
+    const Matrix2D<float>& rows = firstShot ? shotRows : store.current.rows;
     Matrix2D<float> input(0, r.traces - 1, 0, r.samples - 1);
     for (int t = 0; t < r.traces; ++t) {
-        const auto from = store.current.rows.Row(store.current.rows.RowLow() + t);
+        const auto from = rows.Row(rows.RowLow() + t);
         const auto to = input.Row(t);
         float peak = 0.0f;
         for (int k = 0; k < r.samples; ++k) peak = std::max(peak, std::fabs(from[static_cast<size_t>(k)]));
@@ -191,11 +199,16 @@ int OnVelocityAnalysisTauP(CommandContext& c)
     }
     std::vector<double> positions;
     ReceiverPositions(ws, r.traces, positions);
+    double source = SourceReference(ws);
+    if (firstShot) {
+        for (int t = 0; t < r.traces; ++t) positions[static_cast<size_t>(t)] = shotHeaders[static_cast<size_t>(t)].receiverHundredths * 0.01;
+        source = shotHeaders[0].sourceHundredths * 0.01;
+    }
     ViewProgressText progress(c.view);
     progress.SetText(kTauPTransformText);
     Matrix2D<float> panel(0, np - 1, 0, r.samples - 1);
     CTauPTransformDlg::SlantStack(input, panel, dlg.minP, dlg.interval, np, r.samples, r.traces, r.interval, positions,
-                                  SourceReference(ws), dlg.method, 0);
+                                  source, dlg.method, 0);
 
     // velocity: 1/p in km/s, metres: 1000/p in m/s; both 0 at p = 0 (no finite velocity).
     std::vector<float> energy(static_cast<size_t>(np)), velocity(static_cast<size_t>(np)), metres(static_cast<size_t>(np));
@@ -244,6 +257,7 @@ int OnVelocityAnalysisTauP(CommandContext& c)
                                .c_str(),
                            np, slownesses - np, static_cast<double>(dlg.minP + static_cast<float>(np) * dlg.interval)));
     }
+    if (firstShot) c.ui.Message(FirstShotOnlyText(language, shots, source), MsgButtons::Ok, MsgIcon::Info);
     c.ui.Message(TauPResultText(language, metres[static_cast<size_t>(best)], average), MsgButtons::Ok,
                  MsgIcon::Info);
     return 1;

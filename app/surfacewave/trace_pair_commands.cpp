@@ -7,11 +7,13 @@
 #include "app/formats/document.h"
 #include "app/operations.h"
 #include "app/picking/auto_picking.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/survey/exchange_commands.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
 #include "dsp/fourier.h"
 #include "platform/language.h"
+#include "platform/numtext.h"
 #include "platform/uihost.h"
 #include "surfacewave/phase_difference.h"
 #include "surfacewave/phase_velocity_dlg.h"
@@ -34,6 +36,33 @@ bool CheckInterval(Workspace& ws, UiHost& ui, const CTraceHeader& first)
     return false;
 }
 
+// The traces of an average: the record's, or its first shot's when it holds several.
+class OneShot {
+public:
+    OneShot(const DataSet& record, int traces) : record_(record), traces_(traces)
+    {
+        shots_ = CopyFirstShot(record.rows, record.headers, traces, rows_, headers_);
+        if (shots_ > 1) traces_ = rows_.RowHigh() + 1;
+    }
+    void Tell(const Workspace& ws, UiHost& ui) const
+    {
+        if (shots_ > 1) {
+            ui.Message(FirstShotOnlyText(ws.startup.language, shots_, headers_[0].sourceHundredths * 0.01),
+                       MsgButtons::Ok, MsgIcon::Info);
+        }
+    }
+    const Matrix2D<float>& Rows() const { return shots_ > 1 ? rows_ : record_.rows; }
+    std::span<const CTraceHeader> Headers() const { return shots_ > 1 ? headers_ : record_.headers; }
+    int Traces() const { return traces_; }
+
+private:
+    const DataSet& record_;
+    int traces_ = 0;
+    int shots_ = 0;
+    Matrix2D<float> rows_;
+    std::vector<CTraceHeader> headers_;
+};
+
 }  // namespace
 
 int OnPhaseFromTwoTraces(CommandContext& ctx)
@@ -51,7 +80,21 @@ int OnPhaseFromTwoTraces(CommandContext& ctx)
         ctx.ui.Message(Msg(ws.startup.language, " Select 2 traces ! ", " トレースを2本選んでください ! "));
         return 0;
     }
-    if (!CheckInterval(ws, ctx.ui, store.current.headers[static_cast<size_t>(pair[0])])) return 0;
+    const CTraceHeader& a = store.current.headers[static_cast<size_t>(pair[0])];
+    const CTraceHeader& b = store.current.headers[static_cast<size_t>(pair[1])];
+    if (a.sourceHundredths != b.sourceHundredths) {
+        // A phase difference is of one wave: two traces of one shot.
+        ctx.ui.Message(FormatC(Msg(ws.startup.language,
+                                   "The selected traces are of different shots (sources %.2f m and %.2f m): select 2 "
+                                   "traces of one shot !",
+                                   "選択したトレースは別のショットのものです (震源 %.2f m と %.2f m): 同じショットの"
+                                   "トレースを2本選んでください !")
+                                   .c_str(),
+                               a.sourceHundredths * 0.01, b.sourceHundredths * 0.01),
+                       MsgButtons::Ok, MsgIcon::Warning);
+        return 0;
+    }
+    if (!CheckInterval(ws, ctx.ui, a)) return 0;
     const int samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     const LaunchServices services = LaunchServicesOf(ws, ctx.ui);
     ViewProgressText progress(ctx.view);
@@ -72,7 +115,9 @@ int OnCrossCorrelationAverage(CommandContext& ctx)
     ViewProgressText progress(ctx.view);
     PairCurveContext dc = ContextOf(ws, ctx.ui, progress, services);
     std::vector<float> velocities(256), frequencies(256);
-    CrossCorrelationAverageCurve(dc, holder.phaseDifference, store.current.rows, store.current.headers, traces,
+    const OneShot shot(store.current, traces);
+    shot.Tell(ws, ctx.ui);
+    CrossCorrelationAverageCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                  ctx.doc.currentFileName, velocities, frequencies, false);
     return 0;
 }
@@ -93,7 +138,9 @@ int OnPhaseDifferenceAverage(CommandContext& ctx)
     PairCurveContext dc = ContextOf(ws, ctx.ui, progress, services);
     std::vector<float> velocities(static_cast<size_t>(PhaseDifferenceBins(source.headers[0].samples)));
     std::vector<float> frequencies(velocities.size());
-    const int bins = PhaseDifferenceCurve(dc, holder.phaseDifference, source.rows, source.headers, sourceTraces,
+    const OneShot shot(source, sourceTraces);
+    shot.Tell(ws, ctx.ui);
+    const int bins = PhaseDifferenceCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                           ctx.doc.currentFileName, velocities, frequencies, 0);
     if (bins <= 0) return 0;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/picking/several_shots.h"
 #include "app/traveltime/theoretical_commands.h"
 #include "app/view/edit_controller.h"
 #include "app/workspace.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr float kPickedAbove = 0.01f;  // ms: a pick at or below this is none
 
-// The picked traces: their positions (offsets from the source, or receiver positions) and
-// times; `source` is the source position of the last of them.
+// The picked traces: their positions (offsets from their own sources, or receiver positions) and
+// times; `source` is the source position of the last of them (the VSP fits take one source).
 struct Picks {
     std::vector<double> positions;
     std::vector<double> times;
@@ -123,6 +124,7 @@ int OnFitTwoLayer(Workspace& ws, UiHost& ui)
 
 int OnFitVspGivenVelocity(Workspace& ws, UiHost& ui)
 {
+    SayRecordTakenAsOneShot(ws, ui);
     CSetVelocityDlg dlg;
     dlg.velocity = std::clamp(ws.modelling.migrationVelocity, 0.00001f, 10000.0f);
     DialogRequest request = dlg.Request(ws.startup.language);
@@ -131,6 +133,10 @@ int OnFitVspGivenVelocity(Workspace& ws, UiHost& ui)
     return FitVsp(ws, ui, false);
 }
 
-int OnFitVspFull(Workspace& ws, UiHost& ui) { return FitVsp(ws, ui, true); }
+int OnFitVspFull(Workspace& ws, UiHost& ui)
+{
+    SayRecordTakenAsOneShot(ws, ui);
+    return FitVsp(ws, ui, true);
+}
 
 }  // namespace velk

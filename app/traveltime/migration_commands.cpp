@@ -7,6 +7,7 @@
 #include "app/dsp/data_kind.h"
 #include "app/dsp/generated_record.h"
 #include "app/operations.h"
+#include "app/picking/several_shots.h"
 #include "app/shell_services.h"
 #include "app/traveltime/modelling_commands.h"
 #include "app/record_arrival.h"
@@ -314,6 +315,7 @@ int OnDiffractionStacking(Workspace& ws, UiHost& ui, ProgressSink& progress)
     const int language = Language(ws);
     const GeneratedTraces in = StoreSection(ws);
     if (!UsableSection(ws, ui, in)) return 0;
+    SayRecordTakenAsOneShot(ws, ui);  // one source for every trace
     VelocityModel& m = ws.velocityModel;
     if (m.stackingUses == 0) {
         m.stackXFrom = static_cast<float>(in.headers.front().receiverHundredths / 100);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/picking/pick_matching.h"
 #include "app/view/edit_controller.h"
 #include "app/view/plot_mapping.h"
 #include "app/view/record_seams.h"
@@ -83,22 +84,28 @@ void DrawTwoLayerTraveltime(RecordPaint& paint, Workspace& ws, int xorg, int yor
     Canvas& c = paint.canvas;
     std::vector<LPoint> points;
     m.pointCount = 0;
+    // Each trace's times come from its own source: a record of several shots has one line per
+    // shot, never one line that runs from the end of a shot back to the start of the next.
+    const std::vector<ShotTraces> shots = RecordShots(ws);
     for (int curve = 0; curve < m.ModeCurveCount(); ++curve) {
         const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
         const int n = std::min(traces, static_cast<int>(times.size()));
-        points.clear();
-        for (int j = 0; j < n; ++j) {
-            const double r = ws.store.current.headers[static_cast<size_t>(j)].receiverHundredths * 0.01;
-            const double t = times[static_cast<size_t>(j)];
-            // A negative time is a wave that does not arrive (no head wave, no model).
-            if (!(t >= 0.0) || !std::isfinite(t) || r < low || r > high) continue;
-            const int32_t along = map.AlongTime(t) + (curve == 1 ? kHeadWaveOffset : 0);
-            points.push_back(map.At(along, map.AlongDistance(r)));
+        for (const ShotTraces& shot : shots) {
+            points.clear();
+            for (const int j : shot) {
+                if (j >= n) continue;
+                const double r = ws.store.current.headers[static_cast<size_t>(j)].receiverHundredths * 0.01;
+                const double t = times[static_cast<size_t>(j)];
+                // A negative time is a wave that does not arrive (no head wave, no model).
+                if (!(t >= 0.0) || !std::isfinite(t) || r < low || r > high) continue;
+                const int32_t along = map.AlongTime(t) + (curve == 1 ? kHeadWaveOffset : 0);
+                points.push_back(map.At(along, map.AlongDistance(r)));
+            }
+            m.pointCount = static_cast<int>(points.size());
+            if (points.size() < 2) continue;
+            ScopedPen pen(c, Pen{PenStyle::Solid, 1, kCurveColours[curve]});
+            c.Polyline(points);
         }
-        m.pointCount = static_cast<int>(points.size());
-        if (points.size() < 2) continue;
-        ScopedPen pen(c, Pen{PenStyle::Solid, 1, kCurveColours[curve]});
-        c.Polyline(points);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -327,8 +328,30 @@ TEST_F(PickTest, RostrelSaveAndOpenCommands)
     EXPECT_EQ(RostrelSavePath("a", arrivals), "a.vs");
     EXPECT_EQ(RostrelSavePath("a.VS", arrivals), "a.VS");
     EXPECT_EQ(RostrelSavePath("a.PVS", curves), "a.PVS");
-    EXPECT_EQ(RostrelSavePath("x.pvs", arrivals), "x.pvs") << "a name with an extension keeps it";
+    EXPECT_EQ(RostrelSavePath("x.pvs", arrivals), "x.pvs") << "a traveltime name keeps its extension";
     EXPECT_EQ(RostrelSavePath("dir.d/x", curves), "dir.d/x.pvs");
+
+    // The record's own name typed in the save dialog: the record stays, the picks go beside it.
+    // A file under a traveltime name that holds no traveltimes is replaced only after Yes.
+    const std::string record = dir.File("shot.sg2"), misnamed = dir.File("shot.vs");
+    const std::string bytes("\x55\x3a\x00\x01 a record", 14);
+    WriteFileText(record, bytes);
+    WriteFileText(misnamed, bytes);
+    P().pickTimes = {5.0f, 6.0f, 0.0f, 0.0f};
+    ui.AnswerFileSave(record);
+    ui.ExpectMessage("Rostrel file has been saved");
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(ReadFileText(record), bytes);
+    EXPECT_EQ(TraveltimeFileSetOf(record + ".vs"), arrivals);
+    ui.AnswerFileSave(misnamed);
+    ui.ExpectMessage(misnamed + " is not a traveltime data file.\nReplace it?", MsgButtons::YesNo, MsgResult::No);
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(ReadFileText(misnamed), bytes);
+    ui.AnswerFileSave(misnamed);
+    ui.ExpectMessage(misnamed + " is not a traveltime data file.\nReplace it?", MsgButtons::YesNo, MsgResult::Yes);
+    ui.ExpectMessage("Rostrel file has been saved");
+    Run(cmd::kSaveRostrelFile);
+    EXPECT_EQ(TraveltimeFileSetOf(misnamed), arrivals);
 
     P().pickTimes = {5.0f, 6.0f, 0.0f, 0.0f};
     P().layerCodes = {1, 1, 3, 3};
@@ -409,6 +432,13 @@ TEST_F(PickTest, AnEmptySetReplacesNoFileAndTheOtherKindIsAskedAbout)
     ui.ExpectMessage("There is no first-arrival data to save: " + pvs + " holds data and has not been replaced.");
     Run(cmd::kSaveRostrelFile);
     EXPECT_EQ(ReadFileText(pvs), curves);
+    // Nor is an empty set saved under a new name.
+    for (const char* name : {"new.vs", "new.pvs"}) {
+        ui.AnswerFileSave(dir.File(name));
+        ui.ExpectMessage("There is no first-arrival data to save.");
+        Run(cmd::kSaveRostrelFile);
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    }
 
     P().pickTimes = {5.0f, 6.0f, 0.0f, 0.0f};
     P().layerCodes = {1, 1, 3, 3};

@@ -1,27 +1,36 @@
 // A record of several shots, as a refraction line is recorded (a fixed spread, a moving source,
 // shots that share receivers, each recorded with its own delay), worked shot by shot on the
 // program's roads: picked, shown and clicked as each shot alone would be; a click picks the trace
-// the status bar names; "Pre-trigger shift" moves only the drawing.
+// the status bar names; "Pre-trigger shift" moves only the drawing; the commands that work on a
+// whole record say that they take it as one shot.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/answering_host.h"
 #include "app/command_table.h"
+#include "app/dsp/gain_commands.h"
+#include "app/dsp/resampling_commands.h"
+#include "app/dsp/velocity_filter_commands.h"
 #include "app/formats/document.h"
 #include "app/formats/file_commands.h"
+#include "app/formats/key_file_commands.h"
 #include "app/formats/seg2_commands.h"
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
 #include "app/simulated_line.h"
 #include "app/survey/batch_commands.h"
+#include "app/traveltime/migration_commands.h"
+#include "app/traveltime/theoretical_commands.h"
 #include "app/view/edit_controller.h"
 #include "app/view/interactive_edit.h"
 #include "app/view/plot_mapping.h"
@@ -40,6 +49,7 @@ namespace {
 
 using testing::AnsweringHost;
 using testing::SimulatedLine;
+using testing::ReadFileText;
 using testing::TempFolder;
 
 // The three shots of the line: 24 receivers 5 m apart from `first`, the source and the delay.
@@ -58,18 +68,20 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(out);
-        for (const FieldShot& s : kShots) {
-            SimulatedLine line;
-            line.spacing = 5.0f;
-            line.firstReceiver = s.first;
-            line.delayMs = s.delayMs;
-            ASSERT_TRUE(line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(s.source)));
-        }
+        for (const FieldShot& s : kShots) ASSERT_TRUE(Write(s));
         ws.startup.language = -1;
         ws.diagnostics = std::make_shared<MemoryLogSink>();
         ws.launcher = std::make_unique<FakeLauncher>();
         ws.InitForView(out);
         RegisterFileFormats(doc.Formats());
+    }
+    bool Write(const FieldShot& s)
+    {
+        SimulatedLine line;
+        line.spacing = 5.0f;
+        line.firstReceiver = s.first;
+        line.delayMs = s.delayMs;
+        return line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(std::fabs(s.source)));
     }
     int Run(int id)
     {
@@ -235,6 +247,48 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
     EXPECT_EQ(changed, 2);  // 15 and 20 m (10 m had its pick there already)
 }
 
+// The field line's shots at -2.5, 27.5 and 87.5 m (the first two over the same 24 receivers)
+// appended, picked and saved as a Rostrel file; the record appended again, the file opened onto
+// it and saved under a new name: every trace keeps its own shot's pick and the two files are the
+// same. The first arrival file, one shot's picks by receiver, is neither written nor read there.
+TEST_F(ShotByShot, ARecordOfSeveralShotsKeepsEachShotsPicksThroughItsFiles)
+{
+    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
+    for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
+    const auto append = [&] {
+        ASSERT_EQ(Open({"m.sg2"}), 1);
+        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        ASSERT_EQ(ws.store.TraceCount(), 72);
+    };
+    ui.saveFolder = out;
+    append();
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    const std::map<Trace, float> picked = Picks();
+    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
+    const std::string first = ReadFileText(out + "/saved1.vs");
+    ASSERT_NE(first, "");
+
+    append();
+    ui.files = {out + "/saved1.vs"};
+    ASSERT_EQ(Run(cmd::kOpenRostrelFile), 1);
+    EXPECT_EQ(Picks(), picked);
+    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
+    // The same shots and picks (the format level of line 1 is that of the file read).
+    const std::string second = ReadFileText(out + "/saved2.vs");
+    EXPECT_EQ(second.substr(second.find('\n')), first.substr(first.find('\n')));
+
+    ui.messages.clear();
+    Run(cmd::kSaveFirstArrivalFile);
+    EXPECT_FALSE(std::filesystem::exists(out + "/saved3")) << "nothing written";
+    const std::string picks = folder.File("picks.txt");
+    testing::WriteFileText(picks, " 10.000000 99.000000 0.000000 \n");
+    ui.files = {picks};
+    Run(cmd::kOpenFirstArrivalFile);
+    EXPECT_EQ(Picks(), picked) << "nothing changed";
+    EXPECT_EQ(ui.messages, std::vector<std::string>({FirstArrivalFileHoldsOneShotText(-1, 3, true),
+                                                     FirstArrivalFileHoldsOneShotText(-1, 3, false)}));
+}
+
 // A dense record (traces 20 units apart, closer than twice the reach of a click): a click a few
 // units off a trace's line, toward the trace before it, picks the trace the status bar names, the
 // nearest; the neighbour keeps its pick. The same for a click of continuous picking and for an
@@ -299,6 +353,55 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
     Paint();
     EXPECT_EQ(ws.display.layout.timeOffset, 15.0f);
     EXPECT_EQ(ws.store.Params().pickTimes, picks);
+}
+
+// The shots at 27.5 and 147.5 m in one record (with all three, traces 1 and 2 share 0 m, which the
+// F-K commands and diffraction stacking refuse already): each whole-record command says once that
+// it takes the record as one shot; nothing is said for a shot alone.
+TEST_F(ShotByShot, WholeRecordCommandsSayOnceThatTheyTakeTheRecordAsOneShot)
+{
+    const std::string said = "The record holds the traces of 2 shots.\nThis command takes the whole record as one shot, "
+                             "with the source of trace 1 (27.50 m).";
+    ui.dialogFields["CTauPVelocityFilterDlg"] = {{"NP", "8"}};  // not the remembered 48001
+    for (const int id : {cmd::kFkFilter, cmd::kFkTransform, cmd::kFkSpectrum, cmd::kTauPTransform, cmd::kTauPVelocityFilter,
+                         cmd::kFitVspGivenVelocity, cmd::kFitVspFull, cmd::kDiffractionStacking, cmd::kMakeTraceHeaderKey,
+                         cmd::kTraceInterpolationFk, cmd::kTraceInterpolationFkUnaliased,
+                         cmd::kTraceInterpolationFxUnaliased}) {
+        for (const bool appended : {false, true}) {
+            ASSERT_EQ(Open({"a.sg2"}), 1);
+            ASSERT_EQ(appended ? Open({"c.sg2"}, cmd::kAppendSelectedFiles) : 1, 1);
+            ui.messages.clear();
+            Run(id);
+            EXPECT_EQ(std::ranges::count_if(ui.messages, [&](const std::string& m) { return m.find(said) == 0; }),
+                      appended ? 1 : 0) << id << appended;
+        }
+    }
+}
+
+// "Edit geometry" OK with nothing changed keeps every trace's source; the theoretical curves are
+// one line per shot; the least-squares notch takes the noise before a pick on the trace's own time
+// (a pick 0.5 ms into the +20 ms shot's traces, 4 samples, leaves nothing to fit).
+TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
+{
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(Run(cmd::kEditGeometry), 1);
+    std::set<int32_t> sources;
+    for (int i = 0; i < ws.store.TraceCount(); ++i) sources.insert(Header(i).sourceHundredths);
+    EXPECT_EQ(sources, (std::set<int32_t>{2750, 8750, 14750}));
+
+    ASSERT_EQ(Run(cmd::kTwoLayerTraveltime), 1);
+    Paint();
+    std::vector<size_t> direct;
+    for (const RecordingCanvas::Op* op : canvas.OpsOf(RecordingCanvas::Kind::Polyline))
+        if (op->pen.colour == Rgb{220, 0, 0} && op->pen.width == 1) direct.push_back(op->points.size());
+    EXPECT_EQ(direct, (std::vector<size_t>{24, 24, 24}));
+
+    ASSERT_EQ(Open({"b.sg2"}), 1);
+    std::fill_n(ws.store.Params().pickTimes.begin(), 24, 20.5f);
+    ui.messages.clear();
+    Run(cmd::kLsqNotchFilter);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"初動を読み取って下さい"}));
 }
 
 }  // namespace

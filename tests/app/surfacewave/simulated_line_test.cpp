@@ -17,8 +17,10 @@
 #include "app/command_table.h"
 #include "app/formats/file_road_fixture.h"
 #include "app/formats/seg2_commands.h"
-#include "app/surfacewave/phase_velocity_commands.h"
+#include "app/picking/pick_commands.h"
+#include "app/simulated_line.h"
 #include "app/surfacewave/cmp_commands.h"
+#include "app/surfacewave/phase_velocity_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/view/view_commands.h"
@@ -250,6 +252,49 @@ TEST_F(SimulatedLine, CmpCurvesFollowTheSimulatorsDispersion)
         EXPECT_EQ(now, lower[static_cast<size_t>(s)]) << s;
     }
     EXPECT_TRUE(std::filesystem::exists(upper / kPhaseVelocityCurvesFileName));
+}
+
+// One record through "Open SEG2 file", the transformation, the picking and the save, the
+// simulator at c(f) = 150 + 250 exp(-f / 10) m/s: a shot whose trace i starts 0.01 x i s later
+// gives its curve; a file of two shots (24 traces from -5 m, 24 from 51 m over the same
+// receivers) gives its first shot's curve and says so.
+TEST_F(SimulatedLine, TwoShotsOrTracesStartingApartGiveTheFirstShotsTrueCurve)
+{
+    testing::SimulatedLine line;
+    line.config = SimulatorConfig{};
+    ASSERT_TRUE(ParseSurfaceWave("400,150,10", line.config));
+    line.samples = 2048, line.intervalUs = 1000.0f;
+    for (const int traces : {24, 48}) {
+        Matrix2D<float> rows(0, traces - 1, 0, line.samples - 1);
+        std::vector<CTraceHeader> headers(static_cast<size_t>(traces));
+        line.Shoot(-5.0f, 1, rows, headers, 0, traces == 24 ? 10.0f : 0.0f);
+        if (traces == 48) line.Shoot(51.0f, 2, rows, headers, 24);
+        ASSERT_TRUE(WriteSeg2File(folder.File("record.sg2"), rows, headers, traces, 4, 1.0f).ok);
+        ui.AnswerFileOpen(folder.File("record.sg2"));
+        if (traces == 48) ui.AnswerDialog("COpenDataFileDlg");  // a new record, not appended
+        Run(cmd::kOpenSeg2);
+        ASSERT_EQ(ws.store.TraceCount(), traces);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        if (traces == 48) ui.ExpectMessage("The record holds 2 shots: only the first shot (source -5.00 m) is analysed !");
+        ASSERT_EQ(Run(cmd::kPhaseVelocityTransform), 1);
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPickPhaseVelocity);
+        ui.AnswerFileSave(folder.File("curves.pvs"));
+        ui.ExpectAnyMessage();
+        Run(cmd::kSaveRostrelFile);
+        ASSERT_TRUE(ui.VerifyAndClear());
+        const auto owned = std::make_unique<CTraveltimeSet>();
+        const CTraveltimeSet& set = *owned;
+        ASSERT_EQ(ParseTraveltimeText(*owned, testing::ReadFileText(folder.File("curves.pvs")), {}).end, TextReadEnd::Complete);
+        ASSERT_EQ(set.shotCount, 1);
+        EXPECT_FLOAT_EQ(set.sourcePosition[0], -5.0f);
+        int near = 0;
+        for (int p = 0; p < set.pickCount[0]; ++p) {
+            near += std::fabs(set.T(0, p) / (150.0 + 250.0 * std::exp(-set.X(0, p) / 10.0)) - 1.0) <= 0.05;
+        }
+        ASSERT_GT(set.pickCount[0], 30);
+        EXPECT_GE(near, 0.9 * set.pickCount[0]) << near << " of " << set.pickCount[0] << " points, " << traces << " traces";
+    }
 }
 
 // Shot records of both ends of the spread through "Phase velocity (2D : automatic)", each

@@ -195,6 +195,37 @@ TEST_F(Spac, OneDimensionalPairsFollowTheCosine)
     EXPECT_FALSE(Spac1DAllPairs(ws, ui));
 }
 
+// A microtremor record of 12 stations whose trace i starts 0.1 x i s later: every coherence road
+// says so and leaves the record; a file group leaves the file out by name.
+TEST_F(Spac, TracesThatStartApartAreRefusedByEveryCoherenceRoad)
+{
+    ws.MamGeometry().nReceiver = 12;
+    BuildArray(CMamGeometry::kLinearArray, 12);
+    SyntheticMicrotremor s;
+    s.Generate(ws.MamGeometry().receivers, ws.store.current.headers, ws.store.current.rows, 12, 270.0f, 0, 0, 5u, NullLog());
+    for (int i = 0; i < 12; ++i) ws.store.current.headers[static_cast<size_t>(i)].delayUs = 100000.0f * static_cast<float>(i);
+    CParameterSet& p = ws.store.Params();
+    p.traceCount = 12, p.samplesPerTrace = SyntheticMicrotremor::kSamples, p.sampleInterval = 4.0f, p.selectionFlags[0] = 1;
+    CWaveOperations ops(ws, ui);
+    QuietProgress progress;
+    for (int road = 0; road < 5; ++road) {
+        if (road == 4) ui.AnswerDialog("CPhaseVelocityDlg", {{"Method", "SPAC"}});
+        ui.ExpectMessage("The traces of the record do not start at the same time: the analysis is not made !");
+        const bool made = road == 0   ? Spac1DAllPairs(ws, ui)
+                          : road == 1 ? Spac1DReferenceTrace(ws, ui)
+                          : road == 2 ? ops.CoherenceSelected() != 0
+                          : road == 3 ? Spac2DRecord(ws, ui, progress)
+                                      : RunPhaseVelocityAnalysis(ws, ui, nullptr, true, 40.0f);
+        EXPECT_FALSE(made) << road;
+        EXPECT_EQ(ws.store.undoDepth, 0) << road;
+    }
+    ASSERT_TRUE(WriteEightHeaderFile(folder.File("apart.8hd"), ws.store.current.rows, ws.store.current.headers, 12).ok);
+    ws.fileGroup.AddFile("apart.8hd", 0.0f, 0.0f, 1.0f);
+    ui.AnswerDialog("CArrayGeometryDlg");
+    ui.ExpectMessage("1 of 1 files are left out of the average:\napart.8hd (its traces do not start at the same time)");
+    EXPECT_FALSE(Spac2DFileGroup(ws, ui, progress));
+}
+
 TEST_F(Spac, CoherenceOfATraceWithItself)
 {
     WaveformStore& st = ws.store;

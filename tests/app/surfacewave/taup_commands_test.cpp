@@ -75,6 +75,22 @@ TEST_F(TauPCommands, VelocityAnalysisReportsTheEventAndLeavesTheRecord)
     EXPECT_NE(VelocityFile().find("0.400000 1.000000 \n"), std::string::npos);
     EXPECT_EQ(Samples(ws.store.current.rows), before);
     EXPECT_EQ(ws.tauP.slownessStep, 0.25f);
+
+    // A second shot appended (source 30 m, an event at 800 m/s): the first shot's analysis, told.
+    const std::string alone = VelocityFile();
+    Matrix2D<float> second(0, 23, 0, 255);
+    std::vector<CTraceHeader> headers(24);
+    LinearEvent(1.25f, second, headers);
+    for (int t = 0; t < 24; ++t) {
+        (ws.store.current.headers[static_cast<size_t>(24 + t)] = headers[static_cast<size_t>(t)]).sourceHundredths = 3000;
+        std::copy_n(second.Row(t).begin(), 256, ws.store.current.rows.Row(24 + t).begin());
+    }
+    ws.store.Params().traceCount = 48;
+    ui.AnswerDialog("CTauPTransformDlg");
+    ui.ExpectMessage("The record holds 2 shots: only the first shot (source 0.00 m) is analysed !");
+    ui.ExpectAnyMessage();
+    EXPECT_EQ(FileRoad::Run(OnVelocityAnalysisTauP), 1);
+    EXPECT_EQ(VelocityFile(), alone);
 }
 
 TEST_F(TauPCommands, SlownessCountAndZeroSlowness)

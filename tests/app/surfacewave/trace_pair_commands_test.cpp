@@ -71,6 +71,18 @@ TEST_F(TracePairCommandTest, PhaseDifferenceAverageWritesOnePickPerTraceFromTheW
     std::fill(Picks().begin(), Picks().end(), -7.0f);
     EXPECT_EQ(Run(OnPhaseDifferenceAverage), 0);
     EXPECT_EQ(Picks()[10], -7.0f);
+
+    // A second shot appended (source 30 m, the first's traces reversed): the first shot's picks, told.
+    ASSERT_TRUE(s.RestoreUndo());
+    s.Params().traceCount = 48;
+    for (int i = 24; i < 48; ++i) {
+        (s.current.headers[static_cast<size_t>(i)] = s.current.headers[static_cast<size_t>(47 - i)]).sourceHundredths = 3000;
+        std::copy_n(s.current.rows.Row(i - 24).begin(), 4096, s.current.rows.Row(i).begin());
+    }
+    ui.ExpectMessage("The record holds 2 shots: only the first shot (source 0.00 m) is analysed !");
+    ui.AnswerDialog(CPhaseVelocityCurveDlg::kClass);
+    ASSERT_EQ(Run(OnPhaseDifferenceAverage), 1);
+    EXPECT_TRUE(std::equal(fromRecord.begin(), fromRecord.begin() + 24, Picks().begin()));
 }
 
 TEST_F(TracePairCommandTest, RulesAndTheTwoTraceRefusal)
@@ -100,6 +112,13 @@ TEST_F(TracePairCommandTest, RulesAndTheTwoTraceRefusal)
     EXPECT_EQ(ui.Calls()[ui.Calls().size() - 2].Shown(CPhaseVelocityCurveDlg::kNShift), "4");
     EXPECT_EQ(ws->contour.nShift, 6);
     EXPECT_EQ(fake.starts.size(), 1u);  // the curve to the dispersion program
+
+    // Two traces of different shots give no phase difference.
+    ws->store.current.headers[5].sourceHundredths = 5100;
+    ui.ExpectMessage("The selected traces are of different shots (sources 0.00 m and 51.00 m): select 2 traces of one "
+                     "shot !");
+    EXPECT_EQ(Run(OnPhaseFromTwoTraces), 0);
+    EXPECT_EQ(fake.starts.size(), 1u);
 }
 
 }  // namespace

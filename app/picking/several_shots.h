@@ -1,0 +1,24 @@
+#pragma once
+// Commands that work on the whole record as one shot (one source, one spread, one time zero):
+// the F-K commands, the slant stacks, the VSP fits, diffraction stacking, the header key. They
+// stay whole-record commands; on a record that holds the traces of several shots they say so
+// before they run, all with the one text below.
+
+#include <string>
+
+namespace velk {
+
+class UiHost;
+class Workspace;
+
+// The record on show holds the traces of more than one shot (RecordShots).
+bool RecordHoldsSeveralShots(const Workspace& ws);
+
+// "The record holds the traces of 3 shots. This command takes the whole record as one shot, with
+// the source of trace 1 (-2.50 m). ..." in the interface language.
+std::string SeveralShotsText(int language, int shots, double traceOneSource);
+
+// Shows SeveralShotsText when the record holds several shots; nothing otherwise.
+void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui);
+
+}  // namespace velk
