@@ -720,9 +720,30 @@ int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, S
     const uint32_t maxTraces = static_cast<uint32_t>(target.MaxTraces());
     const uint32_t toRead = std::min(n, capacity);
     std::vector<TraceBlock> traces(toRead);
+    // Files of the 20-bit instrument may carry any format byte, but packed samples never run
+    // into the descriptor of the trace after them: a trace whose ns x 5 / 2 bytes would holds
+    // narrower samples (a 16-bit file), which unpacked would take the next descriptor for data.
+    std::vector<uint64_t> pointers(n);
+    for (uint32_t j = 0; j < n; ++j) pointers[j] = U32(bytes, 32 + 4ull * j);
+    std::sort(pointers.begin(), pointers.end());
     for (uint32_t j = 0; j < toRead; ++j) {
         if (!CheckTrace(bytes, j, DataMode::Packed20, ctx, traces[j])) {
             ctx.log.Rewrite(kSeg2Log, log);
+            return -1;
+        }
+        const TraceBlock& t = traces[j];
+        const auto next = std::upper_bound(pointers.begin(), pointers.end(), t.pointer);
+        if (next != pointers.end() && t.dataStart < *next && t.dataStart + t.dataBytes > *next) {
+            ctx.log.Rewrite(kSeg2Log, log);
+            Refuse(ctx, FormatC(Msg(lang,
+                                    " Trace %llu of the file does not hold 20-bit packed samples (data format code %d):"
+                                    " its %u samples, unpacked as 20-bit data, would run into the next trace. Open it"
+                                    " with \"Open SEG2 file\".",
+                                    " このファイルのトレース %llu は 20 ビットの圧縮データではありません (データ形式コード"
+                                    " %d): %u 個のサンプルを 20 ビットで読むと次のトレースにかかります。\"SEG2ファイルを"
+                                    "開く\" で開いてください。")
+                                    .c_str(),
+                                static_cast<unsigned long long>(j + 1), t.code, t.ns));
             return -1;
         }
     }

@@ -285,6 +285,30 @@ void PhaseShiftStack(std::span<const double> spectraRe, std::span<const double> 
         threads);
 }
 
+namespace {
+
+// Whether the used traces are too short for any frequency of the image: what they hold (up to
+// their last sample that is not zero, however long the rows were padded) spans less than one
+// period of the end frequency, so their spectra are flat and the stack would only show the
+// picker's limits. Traces of zeros alone are not judged here: they give an empty image.
+bool TooShortForImage(const SurfaceWaveRecord& record, const std::vector<int>& used, const CContourSettings& s)
+{
+    int held = 0;
+    for (const int i : used) {
+        const std::span<const float> row = record.rows.Row(i);
+        const int n = std::min(record.samples, static_cast<int>(row.size()));
+        for (int k = n; k > held; --k) {
+            if (row[static_cast<size_t>(k - 1)] != 0.0f) {
+                held = k;
+                break;
+            }
+        }
+    }
+    return held > 0 && held * static_cast<double>(record.intervalMs) * s.endFrequency < 1000.0;
+}
+
+}  // namespace
+
 int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, ImageCapacity capacity,
                     PhaseVelocityImage& image, const TransformProgress& progress)
 {
@@ -335,6 +359,7 @@ int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, 
         positions.push_back(h.receiverHundredths * 0.01);
     }
     if (used.empty()) return refuse(ImageRefusal::NoUsedTrace);
+    if (TooShortForImage(record, used, s)) return refuse(ImageRefusal::TooShort);
     image.usedTraces = static_cast<int>(used.size());
 
     // Spectra: bins 0 .. F-1 of each used trace.

@@ -48,6 +48,7 @@ enum class ImageRefusal {
     TooManySamples,  // more image samples than the capacity
     BadAxis,         // an interval, a frequency step or an end value that gives no grid
     NoSamples,       // the record's traces hold no sample
+    TooShort,        // the traces hold less than one period of the end frequency
 };
 
 struct ImageCapacity {

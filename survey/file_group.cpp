@@ -113,9 +113,9 @@ std::string PositionsNotReadMessage(int language, const std::vector<std::string>
     return text;
 }
 
-// No member holds two receivers: the receivers (and, unless the sources differ, the sources)
-// of the list are used.
-std::string PositionsNotToldMessage(int language, bool sourcesFromFiles)
+// The positions the files cannot tell, which the list gives: the receivers when no member holds
+// two, the sources when every member declares 0 m over the same receivers.
+std::string PositionsNotToldMessage(int language, bool sourcesFromFiles, bool receiversFromFiles)
 {
     if (sourcesFromFiles) {
         return Msg(language,
@@ -124,11 +124,18 @@ std::string PositionsNotToldMessage(int language, bool sourcesFromFiles)
                    "受振点の位置はファイルから取りません: 受振点を 2 つ以上持つファイルがありません。ファイルリストの受振点"
                    "位置を使います。");
     }
+    if (receiversFromFiles) {
+        return Msg(language,
+                   "The source positions are not taken from the files: every file declares its source at 0 m over the "
+                   "same receivers. The source positions of the file list are used.",
+                   "震源の位置はファイルから取りません: どのファイルも同じ受振点で震源位置を 0 m としています。ファイル"
+                   "リストの震源位置を使います。");
+    }
     return Msg(language,
-               "The source and receiver positions are not taken from the files: no file holds two receivers, and no two "
-               "files differ in their source position. The positions of the file list are used.",
-               "震源と受振点の位置はファイルから取りません: 受振点を 2 つ以上持つファイルがなく、震源位置の異なるファイルも"
-               "ありません。ファイルリストの位置を使います。");
+               "The source and receiver positions are not taken from the files: no file holds two receivers, and every "
+               "file declares its source at 0 m over the same receivers. The positions of the file list are used.",
+               "震源と受振点の位置はファイルから取りません: 受振点を 2 つ以上持つファイルがなく、どのファイルも同じ"
+               "受振点で震源位置を 0 m としています。ファイルリストの位置を使います。");
 }
 
 // Why a listed file gave no traces when its reader said nothing.
@@ -521,36 +528,37 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
     receiversFromFile.fill(1);
     // Each flag is judged from every member that can tell: the receivers from each member with
     // two or more traces (a one-trace record or an edge CMP gather holds one receiver, whatever
-    // its file says), the sources from every member (a line whose first two shots share a
-    // position, a repeated shot, still holds its positions in the files; files whose every
-    // source is the same carry none of their own). What the readers say
-    // is kept back: a member skipped here is named when it is read, and all of them are named
-    // when the positions cannot be read at all.
+    // its file says). The sources are the files' own unless every member declares its source at
+    // 0 m over the same receivers: a source elsewhere than 0 m (a repeated shot, a walkaway of
+    // spreads fired from one point) or members on different receivers is a declared geometry;
+    // files of an instrument that records none all say 0 m over one spread. What the readers
+    // say is kept back: a member skipped here is named when it is read, and all of them are
+    // named when the positions cannot be read at all.
     CollectingUiHost quiet(ctx.ui);
     const GroupReadContext q = ctx.WithUi(quiet);
     std::optional<bool> receiversDiffer;  // none: no member holds two traces
-    bool sourcesDiffer = false;
-    int firstSource = 0;
+    bool sourcesDeclared = false;         // a member's source is not 0 m
+    bool spreadsDiffer = false;           // two members do not stand on the same receivers
+    std::vector<int32_t> spread, previousSpread;
     size_t found = 0;
     std::vector<std::string> failed;
-    for (int i = 0; i < count && !(sourcesDiffer && receiversDiffer.value_or(false)); ++i) {
+    auto told = [&] { return (sourcesDeclared || spreadsDiffer) && receiversDiffer.value_or(false); };
+    for (int i = 0; i < count && !told(); ++i) {
         std::vector<CTraceHeader> headers(static_cast<size_t>(std::max(ctx.maxTraces, 1)));
         const size_t said = quiet.texts.size();
         std::string path;
         const int n = ReadNthFileHeader(headers, i, &path, q);
         if (n > 0) {
             headers.resize(static_cast<size_t>(n));
-            if (found == 0) {
-                firstSource = headers[0].sourceHundredths;
-            } else if (headers[0].sourceHundredths != firstSource) {
-                sourcesDiffer = true;
-            }
-            if (n >= 2) {
-                const bool differ = std::any_of(headers.begin(), headers.end(), [&](const CTraceHeader& h) {
-                    return h.receiverHundredths != headers.front().receiverHundredths;
-                });
-                receiversDiffer = receiversDiffer.value_or(false) || differ;
-            }
+            sourcesDeclared = sourcesDeclared || std::any_of(headers.begin(), headers.end(), [](const CTraceHeader& h) {
+                                  return h.sourceHundredths != 0;
+                              });
+            spread.clear();
+            for (const CTraceHeader& h : headers) spread.push_back(h.receiverHundredths);
+            std::sort(spread.begin(), spread.end());
+            if (found > 0 && spread != previousSpread) spreadsDiffer = true;
+            std::swap(spread, previousSpread);
+            if (n >= 2) receiversDiffer = receiversDiffer.value_or(false) || previousSpread.front() != previousSpread.back();
             ++found;
             continue;
         }
@@ -561,17 +569,19 @@ void CFileGroup::DetectFilePositions(const GroupReadContext& ctx)
     sourceFromFile = sources;
     receiversFromFile = receivers;
     const size_t needed = count >= 2 ? 2 : 1;
-    if (found < needed) {
+    if (found < needed && !told()) {
         ctx.ui.Message(PositionsNotReadMessage(ctx.language, failed), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    // A list of one takes its source from its receivers, as it has no second source to compare.
-    // When no member holds two receivers, the receivers cannot be told: the list's are used, and
-    // the user is told so.
+    // When no member holds two receivers, the receivers cannot be told: the list's are used. A
+    // list of one, with nothing to compare its source with, takes it with its receivers. The
+    // user is told which positions are the list's.
     const int receiverFlag = receiversDiffer.value_or(false) ? 1 : 0;
-    const int sourceFlag = found >= 2 ? (sourcesDiffer ? 1 : 0) : receiverFlag;
-    if (!receiversDiffer) {
-        ctx.ui.Message(PositionsNotToldMessage(ctx.language, sourceFlag == 1), MsgButtons::Ok, MsgIcon::Warning);
+    const bool sourcesTold = sourcesDeclared || (found >= 2 ? spreadsDiffer : receiverFlag == 1);
+    const int sourceFlag = sourcesTold ? 1 : 0;
+    if (receiverFlag == 0 || sourceFlag == 0) {
+        ctx.ui.Message(PositionsNotToldMessage(ctx.language, sourceFlag == 1, receiverFlag == 1), MsgButtons::Ok,
+                       MsgIcon::Warning);
     }
     sourceFromFile[static_cast<size_t>(CurrentType())] = sourceFlag;
     receiversFromFile[static_cast<size_t>(CurrentType())] = receiverFlag;

@@ -180,8 +180,10 @@ public:
     // Whether the files carry their own positions: sets both from-file flags of the current type
     // from every member that can tell: the receivers from each member of two or more traces
     // (1 when any of them holds receivers that differ), the sources from every member (1 when
-    // any two differ; a list of one takes its receivers' flag). When no member holds two
-    // traces, the receivers are the list's and the user is told so. When fewer than two
+    // any declares a source other than 0 m, or two members stand on different receivers; a list
+    // of one at 0 m takes its receivers' flag). The user is told which positions are the
+    // list's: the receivers when no member holds two traces, the sources when every member
+    // declares 0 m over the same receivers. When fewer than two
     // members (the only one, in a list of one) give traces, says that the positions could not
     // be read and names the members that failed; the flags then stay as they were.
     void DetectFilePositions(const GroupReadContext& ctx);

@@ -50,6 +50,10 @@ void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, Ima
     case ImageRefusal::NoSamples:
         Refuse(ui, Msg(language, "The record has no samples: no image is made !", "波形にサンプルがありません: 画像は作れません !"));
         break;
+    case ImageRefusal::TooShort:
+        Refuse(ui, Msg(language, "The traces are too short for an image: they do not span one period of the end frequency !",
+                       "トレースが短すぎて画像を作れません: 終了周波数の 1 周期に足りません !"));
+        break;
     default:
         Refuse(ui, Msg(language, "The frequency or phase velocity range gives no image !",
                        "周波数または位相速度の範囲から画像を作れません !"));

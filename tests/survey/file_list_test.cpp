@@ -436,24 +436,37 @@ TEST_F(FileListTest, DetectionComparesTheFilesOwnSources)
 
 TEST_F(FileListTest, FilesThatCannotTellTheirPositionsKeepTheListsAndSaySo)
 {
-    // One trace each: the receivers cannot be told; at one source, neither can the sources.
-    WriteShot(dir.File("o1.8hd"), {{100, 300}});
-    WriteShot(dir.File("o2.8hd"), {{200, 300}});
+    // One trace each at one receiver and source 0 m: neither can be told.
+    WriteShot(dir.File("o1.8hd"), {{100, 0}});
+    WriteShot(dir.File("o2.8hd"), {{100, 0}});
     group.AddFile("o1.8hd", 0, 0, 1);
     group.AddFile("o2.8hd", 0, 0, 1);
     group.fileType = 2;
-    ui.ExpectMessage("The source and receiver positions are not taken from the files: no file holds two receivers, and "
-                     "no two files differ in their source position. The positions of the file list are used.");
-    group.DetectFilePositions(Context());
-    EXPECT_EQ(group.sourceFromFile[2], 0);
-    EXPECT_EQ(group.receiversFromFile[2], 0);
-    // At two sources the sources are the files' own.
-    WriteShot(dir.File("o2.8hd"), {{200, 500}});
-    ui.ExpectMessage("The receiver positions are not taken from the files: no file holds two receivers. The receiver "
-                     "positions of the file list are used.");
-    group.DetectFilePositions(Context());
-    EXPECT_EQ(group.sourceFromFile[2], 1);
-    EXPECT_EQ(group.receiversFromFile[2], 0);
+    auto detect = [&](const std::string& said, int source, int receivers) {
+        ui.ExpectMessage(said);
+        group.DetectFilePositions(Context());
+        EXPECT_EQ(group.sourceFromFile[2], source) << said;
+        EXPECT_EQ(group.receiversFromFile[2], receivers) << said;
+    };
+    const std::string receiversNotTold = "The receiver positions are not taken from the files: no file holds two "
+                                         "receivers. The receiver positions of the file list are used.";
+    detect("The source and receiver positions are not taken from the files: no file holds two receivers, and every "
+           "file declares its source at 0 m over the same receivers. The positions of the file list are used.",
+           0, 0);
+    // A source elsewhere than 0 m, common to every file, or members on different receivers:
+    // the sources are the files' own.
+    WriteShot(dir.File("o1.8hd"), {{100, 4700}});
+    WriteShot(dir.File("o2.8hd"), {{100, 4700}});
+    detect(receiversNotTold, 1, 0);
+    WriteShot(dir.File("o1.8hd"), {{100, 0}});
+    WriteShot(dir.File("o2.8hd"), {{200, 0}});
+    detect(receiversNotTold, 1, 0);
+    // Two receivers each, the same, at 0 m: the sources are the list's.
+    WriteShot(dir.File("o1.8hd"), {{100, 0}, {200, 0}});
+    WriteShot(dir.File("o2.8hd"), {{200, 0}, {100, 0}});
+    detect("The source positions are not taken from the files: every file declares its source at 0 m over the same "
+           "receivers. The source positions of the file list are used.",
+           0, 1);
 }
 
 TEST(FileListDialog, PagesSetUpCountAndDelete)

@@ -517,6 +517,22 @@ TEST(Packed20Road, SamplesOfThirtyTwoOrSixtyFourBitsAreRefusedByName)
         EXPECT_EQ(OpenSeg2Packed20Record(ctx), 2);
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), f.ws.store.current.rows.Row(1).begin())) << code;
     }
+    // A sound 16-bit file, alone or with zeros after it: unpacked as 20-bit data, its first trace
+    // (6 samples) would run into the second one's descriptor.
+    const std::string narrow = f.folder.File("int16.sg2");
+    for (const size_t zeros : {size_t{0}, size_t{8192}}) {
+        std::vector<uint8_t> bytes = velk::testing::ReadFileBytes(std::string(VELK_TEST_DATA) + "/seg2-code1-int16.sg2");
+        bytes.resize(bytes.size() + zeros, 0);
+        velk::testing::WriteFileBytes(narrow, bytes);
+        f.ui.AnswerFileOpen(narrow);
+        f.ui.AnswerDialog("COpenDataFileDlg");
+        f.ui.ExpectMessage(" Trace 1 of the file does not hold 20-bit packed samples (data format code 1): its 6 samples,"
+                           " unpacked as 20-bit data, would run into the next trace. Open it with \"Open SEG2 file\"."
+                           "\n\n The data was not changed.");
+        CommandContext ctx = f.Context();
+        EXPECT_EQ(OpenSeg2Packed20Record(ctx), 2);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), f.ws.store.current.rows.Row(1).begin())) << zeros;
+    }
 }
 
 TEST(FloatDataRoad, GenericSetUpAfterTheSamplingTime)

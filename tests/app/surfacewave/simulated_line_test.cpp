@@ -82,12 +82,19 @@ protected:
 
     // "Make file list(select a folder)" on the line's folder, then "Set up geometry" with the
     // waveforms.
-    void ListTheLine(int files) { ListFolder(line, files); }
-    void ListFolder(const std::filesystem::path& where, int files)
+    // `detected` sees "Use information in file" as it opens.
+    void ListTheLine(int files, std::function<void(const DialogRequest&)> detected = {})
+    {
+        ListFolder(line, files, std::move(detected));
+    }
+    void ListFolder(const std::filesystem::path& where, int files, std::function<void(const DialogRequest&)> detected = {})
     {
         ui.AnswerFolder(where.string());
         ui.ExpectMessage(FormatC("%d files have been opened!", files));
-        ui.AnswerDialog("CUseFileInfoDlg");
+        ui.AnswerDialogWith("CUseFileInfoDlg", [detected](DialogRequest& r) {
+            if (detected) detected(r);
+            return true;
+        });
         ui.AnswerDialog("CFileListDlg");
         ASSERT_EQ(Run(cmd::kMakeFileListFromFolder), 1);
         ui.ExpectAnyMessage();
@@ -102,6 +109,41 @@ protected:
     {
         CommandContext ctx = Context();
         return RunCommand(table, id, ctx);
+    }
+
+    // "Phase velocity (2D : automatic)" on the list, its dialogs as they open: per curve its
+    // position and its points (frequency, velocity).
+    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
+    std::vector<Curve> Curves()
+    {
+        ui.SetStrict(false);
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        Run(cmd::kPhaseVelocityCurves2D);
+        EXPECT_TRUE(ui.VerifyAndClear());
+        ui.SetStrict(true);
+        const CTraveltimeSet& set = ws.curveSet;
+        std::vector<Curve> out;
+        for (int s = 0; s < set.shotCount; ++s) {
+            out.push_back({set.sourcePosition[s], {}});
+            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
+        }
+        return out;
+    }
+    // The share of the points at 10-40 Hz within 5 % of c(f).
+    static double Share(const std::vector<Curve>& some)
+    {
+        int inBand = 0, near = 0;
+        for (const Curve& c : some) {
+            for (const auto& [f, v] : c.second) {
+                if (f < 10.0f || f > 40.0f) continue;
+                ++inBand;
+                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
+            }
+        }
+        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
+                    100.0 * near / std::max(inBand, 1));
+        return static_cast<double>(near) / std::max(inBand, 1);
     }
 
     const CommandTable table;
@@ -348,37 +390,6 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
 // first file by name is a one-trace record.
 TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispersion)
 {
-    // "Phase velocity (2D : automatic)" on the list: per curve its position and its points.
-    using Curve = std::pair<float, std::vector<std::array<float, 2>>>;
-    auto curves = [&] {
-        ui.SetStrict(false);
-        ui.AnswerDialog("CPhaseVelocityDlg");
-        ui.AnswerDialog("CMinMaxFrequencyDlg");
-        Run(cmd::kPhaseVelocityCurves2D);
-        EXPECT_TRUE(ui.VerifyAndClear());
-        ui.SetStrict(true);
-        const CTraveltimeSet& set = ws.curveSet;
-        std::vector<Curve> out;
-        for (int s = 0; s < set.shotCount; ++s) {
-            out.push_back({set.sourcePosition[s], {}});
-            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
-        }
-        return out;
-    };
-    // The share of the points at 10-40 Hz within 5 % of c(f).
-    auto share = [](const std::vector<Curve>& some) {
-        int inBand = 0, near = 0;
-        for (const Curve& c : some) {
-            for (const auto& [f, v] : c.second) {
-                if (f < 10.0f || f > 40.0f) continue;
-                ++inBand;
-                if (std::fabs(v / SimulatorVelocity(f) - 1.0) <= 0.05) ++near;
-            }
-        }
-        std::printf("%zu curves, %d points at 10-40 Hz, %.1f%% within 5%% of c(f)\n", some.size(), inBand,
-                    100.0 * near / std::max(inBand, 1));
-        return static_cast<double>(near) / std::max(inBand, 1);
-    };
     // The first member as the list reads it.
     auto firstMemberTraces = [&](const char* name) {
         std::vector<CTraceHeader> headers(static_cast<size_t>(ws.store.MaxTraces()));
@@ -397,7 +408,7 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
     ui.AnswerDialog("CCmpPhaseVelocityDlg");
     ui.AnswerDialog("CCmpPhaseVelocityDlg");
     Run(cmd::kMakeCmpGatherFiles2D);
-    const std::vector<Curve> made = curves();
+    const std::vector<Curve> made = Curves();
     ASSERT_GE(made.size(), 10u);
     const std::filesystem::path gathers = line / kCmpGatherFolder;
     int written = 0;
@@ -408,11 +419,11 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
     ListFolder(gathers, written);
     ASSERT_EQ(ws.fileGroup.cmpList, 1);
     EXPECT_EQ(firstMemberTraces("cmp_-00100.sg2"), 1);
-    const std::vector<Curve> listed = curves();
+    const std::vector<Curve> listed = Curves();
     EXPECT_EQ(listed, made);
     // The CMPs near the ends of the spread, of few and short pairs, fall up to 16 % low at
     // 16-20 Hz: 76 % (at -50 % before the gathers' own receivers were taken: none).
-    EXPECT_GE(share(listed), 0.7);
+    EXPECT_GE(Share(listed), 0.7);
 
     // Six shots, the first file a one-trace record: the other five give their curves.
     line = std::filesystem::path(folder.Path()) / "shots";
@@ -420,12 +431,88 @@ TEST_F(SimulatedLine, ListsWhoseFirstMemberHoldsOneTraceFollowTheSimulatorsDispe
               [](int n) { return n == 0 ? 1 : kChannels; });
     ListTheLine(6);
     EXPECT_EQ(firstMemberTraces("1001.sg2"), 1);
-    const std::vector<Curve> shots = curves();
+    const std::vector<Curve> shots = Curves();
     ASSERT_EQ(shots.size(), 5u);
     for (size_t s = 0; s < shots.size(); ++s) {
         EXPECT_FLOAT_EQ(shots[s].first, static_cast<float>(s) * 10.0f + 8.0f);
-        EXPECT_GE(share({shots[s]}), 0.9);
+        EXPECT_GE(Share({shots[s]}), 0.9);
     }
+}
+
+// A walkaway: three spreads (0-46, 48-94 and 96-142 m) fired from one shot point at 47 m that
+// every file declares. The list takes the files' source, and "Phase velocity (2D : automatic)"
+// gives each shot's curve at 47 m from its own side, on the shots and on their CMP gathers.
+TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
+{
+    ShootLine(3, 2.0, [](int n) { return n * 48.0; }, [](int) { return 47.0; });
+    ListTheLine(3, [](const DialogRequest& r) { EXPECT_TRUE(r.Find("Source position")->BoolValue()); });
+    const std::vector<Curve> shots = Curves();
+    ASSERT_EQ(shots.size(), 3u);
+    for (const Curve& c : shots) {
+        EXPECT_FLOAT_EQ(c.first, 47.0f);
+        EXPECT_GE(Share({c}), 0.9);
+    }
+
+    // "Make CMP gather files(2D)" over the whole line into a new list, pairs 12 m or more from
+    // the source: the CMPs of the reverse shot's spread (none when its shot was put at 0 m) and
+    // of the forward ones. Nearer the source, pairs of one shot alone sit in the simulator's
+    // direct wave: CMPs 12-23 m from it fall to 30-80 %.
+    ui.SetStrict(false);
+    ui.ExpectMessage("Make new file list ?", MsgResult::Ok);
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 2", "0"}, {"Value 3", "142"}});
+    ui.AnswerDialog("CCmpPhaseVelocityDlg", {{"Value 1", "12"}});
+    Run(cmd::kMakeCmpGatherFiles2D);
+    ASSERT_EQ(ws.fileGroup.cmpList, 1);
+    std::vector<Curve> reverse, forward;
+    for (const Curve& c : Curves()) (c.first < 47.0f ? reverse : forward).push_back(c);
+    ASSERT_GE(reverse.size(), 5u);
+    ASSERT_GE(forward.size(), 5u);
+    EXPECT_GE(Share(reverse), 0.7);
+    EXPECT_GE(Share(forward), 0.8);
+}
+
+// A member of one-sample traces, padded with the rest to the line's length: too short for an
+// image, it gives no curve and is counted; alone, it gives no image.
+TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
+{
+    ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    Matrix2D<float> rows(0, kChannels - 1, 0, 0);
+    std::vector<CTraceHeader> headers(kChannels);
+    for (int k = 0; k < kChannels; ++k) {
+        headers[static_cast<size_t>(k)].Set(k + 1, 2000 + 200 * k, 1800, 1, 1, 0.0f, 1000.0f, 1);
+        rows[k][0] = 0.5f;
+    }
+    const std::string shortOne = (line / "1003.sg2").string();
+    ASSERT_TRUE(WriteSeg2File(shortOne, rows, headers, kChannels, 4, 1.0f).ok);
+    ui.SetStrict(false);
+    ui.AnswerFolder(line.string());
+    ui.AnswerDialog("CUseFileInfoDlg");
+    ui.AnswerDialog("CFileListDlg");
+    Run(cmd::kMakeFileListFromFolder);
+    ui.ExpectMessage("Set waveform data ?");
+    ui.ExpectMessage(FormatC("Set data length to %d", kSamples), MsgResult::Ok);
+    Run(cmd::kSetUpGeometry);
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    EXPECT_TRUE(ui.VerifyAndClear());
+    ui.ClearCalls();
+    const std::vector<Curve> made = Curves();
+    const std::vector<std::string> said = ui.Messages();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "1 of 5 sources gave no phase-velocity curve."), 1);
+    ASSERT_EQ(made.size(), 4u);
+    for (const Curve& c : made) EXPECT_NE(c.first, 18.0f);
+    ui.SetStrict(false);
+
+    // The record alone: "Phase velocity-frequency transformation" says so and keeps it.
+    ui.AnswerFileOpen(shortOne);
+    ui.AnswerDialog("COpenDataFileDlg");
+    Run(cmd::kOpenSeg2);
+    ASSERT_EQ(ws.store.TraceCount(), kChannels);
+    ui.AnswerDialog("CPhaseVelocityDlg");
+    ui.ExpectMessage("The traces are too short for an image: they do not span one period of the end frequency !");
+    Run(cmd::kPhaseVelocityTransform);
+    EXPECT_TRUE(ui.VerifyAndClear());
+    EXPECT_EQ(ws.store.DispersionFlag(), 0);
+    EXPECT_EQ(ws.store.TraceCount(), kChannels);
 }
 
 // "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come

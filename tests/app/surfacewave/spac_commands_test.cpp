@@ -412,6 +412,9 @@ struct SpacLongRecords : Spac {
     {
         ui.AnswerFilesOpen(records);
         ui.ExpectMessage(FormatC("%d files have been opened!", static_cast<int>(records.size())));
+        // An array's records all say 0 m over its one spread.
+        ui.ExpectMessage("The source positions are not taken from the files: every file declares its source at 0 m over "
+                         "the same receivers. The source positions of the file list are used.");
         ui.AnswerDialog("CUseFileInfoDlg");
         ui.AnswerDialog("CFileListDlg");
         ASSERT_EQ(RunCommand(table, cmd::kMakeFileList, ctx), 1);

@@ -69,10 +69,11 @@ TEST_F(FileListCommands, MakeFileListShowsFileZero)
 
     ui.AnswerFilesOpen({b, a});
     ui.ExpectMessage("2 files have been opened!");
-    // Both files carry source 300: the list's sources are used; their receivers differ, so
-    // the files' own are offered, and the user takes the list's.
+    // Both files declare source 3 m and receivers that differ: the files' own are offered, and
+    // the user takes the list's.
     ui.AnswerDialogWith("CUseFileInfoDlg", [](DialogRequest& r) {
-        const bool offered = !r.Find("Source position")->BoolValue() && r.Find("Receiver position")->BoolValue();
+        const bool offered = r.Find("Source position")->BoolValue() && r.Find("Receiver position")->BoolValue();
+        r.Find("Source position")->SetBool(false);
         r.Find("Receiver position")->SetBool(false);
         return offered;
     });

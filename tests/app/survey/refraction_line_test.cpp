@@ -366,9 +366,11 @@ TEST(RefractionLine, AFolderListSkipsTheLinesResultsAndDetectsPastAnUnreadableSh
     EXPECT_EQ(told(cut + "\n").rfind(cut + "\n", 0), 0u);
     EXPECT_EQ(told("could not be read"), "");
 
-    // With one readable shot in the list, the positions cannot be detected: the message says so
-    // and names each member that gave no traces.
+    // With one readable shot in the list, at 0 m, the positions cannot be detected: the message
+    // says so and names each member that gave no traces. (A shot declaring a source elsewhere
+    // than 0 m over two receivers or more tells both alone.)
     for (int s = 2; s <= 5; ++s) std::filesystem::remove(folder.File("shot" + std::to_string(s) + ".sg2"));
+    ASSERT_TRUE(line.WriteShot(folder.File("shot1.sg2"), 0.0f, 1));
     ui.messages.clear();
     ASSERT_EQ(program.Run(cmd::kMakeFileListFromFolder), 1);
     EXPECT_EQ(g.entryCount, 2);
