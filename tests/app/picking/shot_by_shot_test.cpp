@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
 #include "app/simulated_line.h"
+#include "app/dsp/trace_edit_menu.h"
+#include "app/dsp/velocity_filter_commands.h"
 #include "app/survey/batch_commands.h"
 #include "app/view/edit_controller.h"
 #include "app/view/interactive_edit.h"
@@ -299,6 +302,41 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
     Paint();
     EXPECT_EQ(ws.display.layout.timeOffset, 15.0f);
     EXPECT_EQ(ws.store.Params().pickTimes, picks);
+}
+
+// On the appended record: "Edit pre-trigger" answered OK as shown keeps each shot's delay, so the
+// picker still gives each shot's alone-picks; a new value goes into every trace once the question
+// is answered Yes. "Subtract first arrival time" moves each trace by its own pick, also where
+// shots share a receiver, and "Add first arrival time" gives the record back after the picks.
+TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
+{
+    const std::map<Trace, float> alone = AlonePicks();
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 72);
+    std::vector<float> delays;
+    for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
+    ASSERT_EQ(std::set<float>(delays.begin(), delays.end()).size(), 3u);
+    Run(cmd::kEditPretrigger);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, delays[static_cast<size_t>(i)]) << i;
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    EXPECT_EQ(Picks(), alone);
+
+    std::vector<std::vector<float>> before;
+    for (int i = 0; i < 72; ++i) before.emplace_back(ws.store.current.rows.Row(i).begin(), ws.store.current.rows.Row(i).begin() + 1000);
+    ASSERT_EQ(Run(cmd::kSubtractFirstArrival), 1);
+    ASSERT_EQ(Run(cmd::kAddFirstArrival), 1);
+    const float interval = ws.store.Params().sampleInterval;
+    for (int i = 0; i < 72; ++i) {
+        const int s = static_cast<int>(Pick(i) / interval);
+        ASSERT_GT(s, 0) << i;
+        const std::span<const float> row = ws.store.current.rows.Row(i);
+        for (int j = s + 1; j < 1000; ++j) ASSERT_EQ(row[static_cast<size_t>(j)], before[static_cast<size_t>(i)][static_cast<size_t>(j)]) << i << " " << j;
+    }
+
+    ui.dialogFields["CPretriggerDlg"] = {{"Pre-trigger", "5"}};
+    ASSERT_EQ(Run(cmd::kEditPretrigger), 1);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, -5000.0f) << i;
 }
 
 }  // namespace
