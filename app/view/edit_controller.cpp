@@ -103,6 +103,16 @@ bool FiniteAndPositive(double v) { return std::isfinite(v) && v > 0.0; }
 // The first-arrival pick of trace i at the cursor: a time from the trace's own shot.
 float PickTimeAt(const Workspace& ws, const CursorData& c, int i) { return c.tr + PickTimeOffset(ws, i); }
 
+// On a record of several shots, pane 6 names the shot of trace i (the trace a click would pick);
+// empty and closed otherwise.
+PaneText ShotPane(const Workspace& ws, int i)
+{
+    if (i < 0 || RecordShots(ws).size() < 2) return {6, 0, ""};
+    const double source = ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths * 0.01;
+    const std::string text = IsJapanese(ws.startup.language) ? FormatC("震源位置=%.1f", source) : FormatC("source=%.1f", source);
+    return {6, 100, text + ws.settings.unitText};
+}
+
 // The workspace's own instrument, acquisition manager and automatic processing.
 class WorkspaceAcquisition : public AcquisitionKeyTarget {
 public:
@@ -487,8 +497,12 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
     const WaveformStore& store = ws.store;
     const int recordKind = store.Params().recordKind;
     const int dataKind = store.dataKind();
+    // The trace a click would pick, as the hit test finds it.
+    const int named = ws.display.editMode != 4 ? TraceAtPointer(ws, c, false, workingShot) : -1;
     if (dataKind == kTimeDomain) {
-        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(c.t))});
+        // The time a pick there would store: a time from the named trace's own shot.
+        const float t = named >= 0 && recordKind == 0 ? PickTimeAt(ws, c, named) : c.t;
+        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(t))});
     } else if (dataKind == kRealSpectrum) {
         e.panes.push_back({2, 80, recordKind == 1 ? FormatC("c=%4.1fm/s", static_cast<double>(c.t))
                                                   : FormatC("freq.=%4.1fHz", static_cast<double>(c.t))});
@@ -501,7 +515,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
         e.panes.push_back({3, 70, FormatC("dist.=%4.3fft", static_cast<double>(c.d))});
     }
     if (ws.display.editMode != 4) {
-        const int i = TraceAtPointer(ws, c, false, workingShot);
+        const int i = named;
         const int n = store.TraceSamples(i);
         if (i >= 0 && n > 0) {
             // The sample shown under the cursor: the raw time counts from the trace's first
@@ -513,6 +527,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
             const float value = store.current.rows.Row(i)[static_cast<size_t>(k)];
             e.panes.push_back({4, 100, FormatC("%d:amp.=%4.5f", i, static_cast<double>(value))});
         }
+        e.panes.push_back(ShotPane(ws, i));
     }
     return e;
 }
