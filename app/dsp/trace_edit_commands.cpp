@@ -426,7 +426,8 @@ int OnEditPretrigger(Workspace& ws, UiHost& ui)
         return 0;
     }
     if (severalDelays) {
-        if (dlg.pretrigger == shown) return 0;
+        // Unchanged as the dialog shows a value (six digits): the delays stay.
+        if (FormatC("%.6g", static_cast<double>(dlg.pretrigger)) == FormatC("%.6g", static_cast<double>(shown))) return 0;
         const auto value = static_cast<double>(dlg.pretrigger);
         const std::string question =
             dlg.delaysNote + (IsJapanese(language) ? FormatC("。すべてのトレースにプリトリガー %.1f msec を書き込みますか ?", value)

@@ -279,17 +279,24 @@ void LabelBeside(Canvas& c, int32_t x, int32_t y, const std::string& field)
     c.TextOut({right - c.TextExtent(text).cx, y}, text);
 }
 
+// True when the record's traces carry more than one delay (shots appended to one another).
+bool DelaysDiffer(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    const auto& h = store.current.headers;
+    for (int i = 1; i < store.TraceCount(); ++i)
+        if (h[static_cast<size_t>(i)].delayUs != h[0].delayUs) return true;
+    return false;
+}
+
 // The time axis of a time-domain record with "Pre-trigger shift" counts from trace 1's delay: on
 // a record whose traces carry several delays (shots appended to one another) the title says
 // whose time it shows. Empty otherwise.
 std::string TimeFromShotNote(const Workspace& ws)
 {
     const WaveformStore& store = ws.store;
-    if (ws.settings.triggerPlot != 1 || store.dataKind() != kTimeDomain) return {};
+    if (ws.settings.triggerPlot != 1 || store.dataKind() != kTimeDomain || !DelaysDiffer(ws)) return {};
     const auto& h = store.current.headers;
-    bool several = false;
-    for (int i = 1; i < store.TraceCount() && !several; ++i) several = h[static_cast<size_t>(i)].delayUs != h[0].delayUs;
-    if (!several) return {};
     const double source = h[0].sourceHundredths * 0.01;
     return Japanese(ws) ? FormatC(" 震源位置 %.1f", source) + ws.settings.unitText + " の発震から"
                         : FormatC(" from the shot at %.1f", source) + ws.settings.unitText;
@@ -712,10 +719,11 @@ void DrawTriggerLine(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
         return vertical ? LPoint{SaturatingAdd(xorg, across), -SaturatingAdd(yorg, along)}
                         : LPoint{SaturatingAdd(xorg, along), -SaturatingAdd(yorg, across)};
     };
-    // One line per shot (shots appended to one another lie over the same receivers, each with its
-    // own delay), drawn inside the plot frame only; the word at the last shown trace's point.
+    // One line per shot. Shots appended to one another lie over the same receivers, each with its
+    // own delay, and the axis counts from one of them: their lines are drawn inside the plot
+    // frame only, and the word at the last shown trace's point when that lies inside.
     Canvas& c = paint.canvas;
-    const std::optional<PlotFrame>& frame = ws.display.layout.frame;
+    const std::optional<PlotFrame> frame = DelaysDiffer(ws) ? ws.display.layout.frame : std::nullopt;
     {
         ScopedPen pen(c, Pen{PenStyle::Solid, 1, kTrigger});
         std::vector<LPoint> points;
