@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "app/workspace.h"
@@ -19,6 +20,16 @@ bool ValidInterval(float dt) { return dt > 0.0f && std::isfinite(dt); }
 
 // A sample count from a shift quotient, kept where an index can reach without overflow.
 long long ClampedShift(double q) { return static_cast<long long>(std::clamp(q, -1.0e12, 1.0e12)); }
+
+// The first n samples of the row moved d samples earlier (later for a negative d), zero fill.
+void ShiftRowEarlier(std::span<float> row, int n, long long d, std::vector<float>& old)
+{
+    old.assign(row.begin(), row.begin() + n);
+    for (int m = 0; m < n; ++m) {
+        const long long from = d + m;
+        row[static_cast<size_t>(m)] = from >= 0 && from < n ? old[static_cast<size_t>(from)] : 0.0f;
+    }
+}
 
 }  // namespace
 
@@ -129,13 +140,27 @@ int ShiftTracesByReceiverTable(Workspace& ws, int count)
             // was written as, so 0.1 m away does not match whatever the float rounding.
             const double receiver = store.current.headers[static_cast<size_t>(i)].receiverHundredths;
             if (!(std::fabs(receiver - static_cast<double>(position) * 100.0) < 10.0 - 1e-3)) continue;
-            const auto row = store.current.rows.Row(i);
-            old.assign(row.begin(), row.begin() + n);
-            for (int m = 0; m < n; ++m) {
-                const long long from = d + m;
-                row[static_cast<size_t>(m)] = from >= 0 && from < n ? old[static_cast<size_t>(from)] : 0.0f;
-            }
+            ShiftRowEarlier(store.current.rows.Row(i), n, d, old);
         }
+    }
+    return 1;
+}
+
+int ShiftTracesByTraceTable(Workspace& ws, int count)
+{
+    WaveformStore& store = ws.store;
+    if (!store.IsAllocated()) return 0;
+    const float interval = store.Params().sampleInterval;
+    if (!ValidInterval(interval)) return 0;
+    const ReceiverShiftTable& table = ws.interactiveEdit.shiftTable;
+    count = std::clamp(count, 0, std::min(table.Capacity(), store.TraceCount()));
+    store.PushUndo();
+    const int n = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
+    std::vector<float> old;
+    for (int i = 0; i < count; ++i) {
+        const float shift = table.shifts[static_cast<size_t>(i)];
+        if (!std::isfinite(shift)) continue;
+        ShiftRowEarlier(store.current.rows.Row(i), n, ClampedShift(std::trunc(static_cast<double>(shift / interval))), old);
     }
     return 1;
 }

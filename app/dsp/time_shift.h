@@ -39,4 +39,9 @@ int ShiftTracesCircular(Workspace& ws, float timeMs, int pushUndo);
 // Returns 0 (nothing changed) when the store's interval is not above 0 or nothing is loaded.
 int ShiftTracesByReceiverTable(Workspace& ws, int count);
 
+// The same shift with the table's rows taken as the record's traces: trace i (i < count) moves by
+// row i alone, whatever other traces share its receiver (traces of other shots or components).
+// Returns 0 (nothing changed) when the store's interval is not above 0 or nothing is loaded.
+int ShiftTracesByTraceTable(Workspace& ws, int count);
+
 }  // namespace velk

@@ -403,11 +403,36 @@ int TaperAllTraces(Workspace& ws, UiHost& ui, float intercept1, float intercept2
 
 int OnEditPretrigger(Workspace& ws, UiHost& ui)
 {
+    const int language = Language(ws);
     CPretriggerDlg dlg;
     dlg.pretrigger = 0.0f - ws.display.displayTimeOffset;  // a record without delay shows 0, not -0
-    DialogRequest request = dlg.Request(Language(ws));
+    // The traces of shots appended to one another keep their own delays: the dialog says so,
+    // OK with the value as shown keeps them, and a new value replaces them only after a question.
+    float lowest = 0.0f, highest = 0.0f;
+    for (int i = 0; i < ws.store.TraceCount(); ++i) {
+        const float delay = ws.store.current.headers[static_cast<size_t>(i)].delayUs * 0.001f;
+        lowest = i == 0 ? delay : std::min(lowest, delay);
+        highest = i == 0 ? delay : std::max(highest, delay);
+    }
+    const bool severalDelays = lowest != highest;
+    if (severalDelays) {
+        const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
+        dlg.delaysNote = IsJapanese(language) ? FormatC("トレースの遅延時間が複数あります (%.1f～%.1f msec)", low, high)
+                                              : FormatC("The traces carry several delays (%.1f to %.1f msec)", low, high);
+    }
+    const float shown = dlg.pretrigger;
+    DialogRequest request = dlg.Request(language);
     if (!ui.RunDialog(request)) {
         return 0;
+    }
+    if (severalDelays) {
+        // Unchanged as the dialog shows a value (six digits): the delays stay.
+        if (FormatC("%.6g", static_cast<double>(dlg.pretrigger)) == FormatC("%.6g", static_cast<double>(shown))) return 0;
+        const auto value = static_cast<double>(dlg.pretrigger);
+        const std::string question =
+            dlg.delaysNote + (IsJapanese(language) ? FormatC("。すべてのトレースにプリトリガー %.1f msec を書き込みますか ?", value)
+                                                   : FormatC(". Write the pre-trigger %.1f msec into every trace ?", value));
+        if (ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) != 1) return 0;
     }
     ws.display.displayTimeOffset = 0.0f - dlg.pretrigger;
     for (int i = 0; i < ws.store.TraceCount(); ++i) {

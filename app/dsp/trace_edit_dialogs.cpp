@@ -42,6 +42,7 @@ DialogRequest CFrequencyDlg::Request(int language)
 DialogRequest CPretriggerDlg::Request(int language)
 {
     DialogRequest r(kClass, Msg(language, kTitle, "プリトリガー"));
+    if (!delaysNote.empty()) r.String("Delays", delaysNote).Label(Msg(language, "Delays", "遅延時間")).ReadOnly();
     r.Float("Pre-trigger", pretrigger).Label(Msg(language, "Pre-trigger =", "プリトリガー =")).Unit("msec");
     return r;
 }

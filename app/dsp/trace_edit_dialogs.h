@@ -53,6 +53,7 @@ struct CPretriggerDlg {
     static constexpr const char* kClass = "CPretriggerDlg";
     static constexpr const char* kTitle = "Pre-trigger";
     float pretrigger = 0.0f;  // ms
+    std::string delaysNote;   // shown above the value when not empty (traces of several delays)
     DialogRequest Request(int language);
 };
 

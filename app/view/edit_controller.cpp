@@ -103,6 +103,16 @@ bool FiniteAndPositive(double v) { return std::isfinite(v) && v > 0.0; }
 // The first-arrival pick of trace i at the cursor: a time from the trace's own shot.
 float PickTimeAt(const Workspace& ws, const CursorData& c, int i) { return c.tr + PickTimeOffset(ws, i); }
 
+// On a record of several shots, pane 6 names the shot of trace i (the trace a click would pick);
+// empty and closed otherwise.
+PaneText ShotPane(const Workspace& ws, int i)
+{
+    if (i < 0 || RecordShots(ws).size() < 2) return {6, 0, ""};
+    const double source = ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths * 0.01;
+    const std::string text = IsJapanese(ws.startup.language) ? FormatC("震源位置=%.1f", source) : FormatC("source=%.1f", source);
+    return {6, 100, text + ws.settings.unitText};
+}
+
 // The workspace's own instrument, acquisition manager and automatic processing.
 class WorkspaceAcquisition : public AcquisitionKeyTarget {
 public:
@@ -343,138 +353,177 @@ void EditController::ShowRubber(Workspace& ws, LPoint from, LPoint to)
 
 EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint point)
 {
-    (void)ui;
-    EditEffects e;
     moved = 0;
     DisplayState& d = ws.display;
-    WaveformStore& store = ws.store;
-    CParameterSet& p = store.Params();
     const CursorData c = CursorToData(ws, point);
-    const bool traces = store.TraceCount() > 0;
+    EditEffects e;
     switch (d.editMode) {
-    case 1:
-        if (continuousPicking == 1) {
-            dragFlag = 1;
-            pickStartTime = c.tr;
-            pickStartDistance = c.d;
-            pickStartPoint = point;
-            // The line picks the traces of one shot: the shot of the trace under the press.
-            const int start = TraceAtPointer(ws, c, false, workingShot);
-            const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
-            pickStartShot = start >= 0 && static_cast<size_t>(start) < shotOf.size() ? shotOf[static_cast<size_t>(start)] : -1;
-            rubberDrawn = 0;
-            ws.display.overlay.RemoveOwner(kRubberOwner);
-        } else if (traces) {
-            const int i = HitTrace(ws, c, false, workingShot);
-            if (i >= 0) {
-                p.pickTimes[static_cast<size_t>(i)] = PickTimeAt(ws, c, i);
-                p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
-                workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
-                e.Repaint(RepaintKind::Record);
-                TellIfPicksNotKept(ws, e);
-            }
-        }
-        break;
-    case 2:
-        if (!traces) break;
-        // A record with a bad interval is refused with its message and stays as it is, delays
-        // included; the mode stays on for another click after a fix.
-        if (!CheckTraceIntervals(ws, ui) || !CheckRecordFitsMaxSample(ws, ui, ShiftedTraceLength(ws, c.tr)) ||
-            ShiftTraces(ws, c.tr, 1) == 0)
-            break;
-        for (int i = 0; i < store.TraceCount(); ++i) store.current.headers[static_cast<size_t>(i)].delayUs = 0.0f;
-        d.displayTimeOffset = 0.0f;
-        d.layout.timeOffset = 0.0f;
-        ws.settings.triggerPlot = 1;
-        d.modified = 1;
-        d.editMode = 0;
-        e.Repaint(RepaintKind::Record);
-        break;
-    case 3: {
-        if (!traces) break;
-        const int i = HitTrace(ws, c, false, workingShot);
-        if (i < 0) break;
-        workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
-        // The sample under the cursor: indexed by the raw time, which counts from the first
-        // sample whatever the trigger delay.
-        const int k = SampleIndex(ws, i, c.tr);
-        if (k < 0) break;
-        const size_t capacity = static_cast<size_t>(store.MaxTraces());
-        if (d.amplitudePickTimes.size() < capacity) d.amplitudePickTimes.resize(capacity, 0.0f);
-        p.pickTimes[static_cast<size_t>(i)] = std::fabs(store.current.rows.Row(i)[static_cast<size_t>(k)]);
-        p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
-        d.amplitudePickTimes[static_cast<size_t>(i)] = c.tr;
-        e.Repaint(RepaintKind::Record);
-        break;
-    }
-    case 4:
-        velocityLine.startTime = c.tr;
-        velocityLine.startDistance = c.d;
-        velocityLineState = 1;
-        ClearDragFigures(ws);
-        e.Repaint(RepaintKind::Overlay);
-        break;
-    case 5: {
-        selection.startDistance = c.d;
-        selection.active = 1;
-        const int i = HitTrace(ws, c, true, workingShot);
-        if (i >= 0) selection.startIndex = i;
-        break;
-    }
-    case 7: {
-        CTheoreticalTraveltime& m = ws.theoretical;
-        const Frame f = FrameOf(ws);
-        const int count = std::min(m.curveCount, CTheoreticalTraveltime::kCurves);
-        for (int curve = 0; curve < count; ++curve) {
-            if (m.mode == 1 && curve > 1) break;
-            const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
-            const int n = std::min(store.TraceCount(), static_cast<int>(times.size()));
-            bool grabbed = false;
-            for (int j = 0; j < n && !grabbed; ++j) {
-                const int32_t na = SaturatingAdd(
-                    f.a0, SaturatingTrunc((static_cast<double>(times[static_cast<size_t>(j)]) - p.windowStartTime) *
-                                          p.hscale));
-                const int32_t nb = TraceAlongDistance(ws, j);
-                grabbed = std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
-                          std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance;
-            }
-            if (grabbed) {
-                m.modifiedParameter = curve;
-                const int language = ws.startup.language;
-                ShowTheoreticalTraveltimeTexts(ws, m.FormatTheoreticalTraveltimeStatus(language) +
-                                                       m.FormatModifyLabel(language));
-                e.Repaint(RepaintKind::Overlay);
-                break;
-            }
-        }
-        break;
-    }
+    case 1: e = PressPick(ws, c, point); break;
+    case 2: e = PressShotMark(ws, ui, c); break;
+    case 3: e = PressAmplitudePick(ws, c); break;
+    case 4: e = PressVelocityLine(ws, c); break;
+    case 5: PressSelection(ws, c); break;
+    case 7: e = PressTheoreticalCurve(ws, c); break;
     case 8: {
         const FilterTestGeometry g{ws.settings.xOrg0, ws.settings.yOrg0, d.layout.distanceOrigin, d.layout.meanSpacing};
         if (GrabCut(ws, ws.filterTest, c.a, c.b, g)) e.Repaint(RepaintKind::Record);
         break;
     }
-    case 9: {
-        MuteLines& mute = d.mute;
-        if (mute.state == 0 || mute.state == 2) {
-            mute.startTime = c.tr;
-            mute.startDistance = c.d;
-            mute.state += 1;
-            ws.display.overlay.Replace(
-                kTextOwner, {TextFigure(ws, Msg(ws.startup.language, "（drag a mouth to end）", "（ドラッグして終点へ）"),
-                                        LPoint{500, -18})});
-            e.Repaint(RepaintKind::Overlay);
-        } else if (mute.state == 4) {
-            mute.state = 0;
-            e.Repaint(RepaintKind::Record);
-        }
-        break;
-    }
-    default:
-        break;
+    case 9: e = PressMuteLine(ws, c); break;
+    default: break;
     }
     d.drawing.mutePointState = d.mute.state;
     if (e.repaint == RepaintKind::Record) ws.display.overlay.ClearTransient();
+    return e;
+}
+
+// Mode 1: a continuous pick starts its line at the press (the line picks the traces of the shot
+// of the trace under the press); one pick per click picks the trace under the pointer.
+EditEffects EditController::PressPick(Workspace& ws, const CursorData& c, LPoint point)
+{
+    EditEffects e;
+    WaveformStore& store = ws.store;
+    if (continuousPicking == 1) {
+        dragFlag = 1;
+        pickStartTime = c.tr;
+        pickStartDistance = c.d;
+        pickStartPoint = point;
+        const int start = TraceAtPointer(ws, c, false, workingShot);
+        const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+        pickStartShot = start >= 0 && static_cast<size_t>(start) < shotOf.size() ? shotOf[static_cast<size_t>(start)] : -1;
+        rubberDrawn = 0;
+        ws.display.overlay.RemoveOwner(kRubberOwner);
+    } else if (store.TraceCount() > 0) {
+        const int i = HitTrace(ws, c, false, workingShot);
+        if (i >= 0) {
+            CParameterSet& p = store.Params();
+            p.pickTimes[static_cast<size_t>(i)] = PickTimeAt(ws, c, i);
+            p.layerCodes[static_cast<size_t>(i)] = ws.display.currentLayerCode;
+            workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
+            e.Repaint(RepaintKind::Record);
+            TellIfPicksNotKept(ws, e);
+        }
+    }
+    return e;
+}
+
+// Mode 2: the shot mark at the press becomes time zero of every trace, and the mode ends.
+EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const CursorData& c)
+{
+    EditEffects e;
+    WaveformStore& store = ws.store;
+    DisplayState& d = ws.display;
+    if (store.TraceCount() <= 0) return e;
+    // A record with a bad interval is refused with its message and stays as it is, delays
+    // included; the mode stays on for another click after a fix.
+    if (!CheckTraceIntervals(ws, ui) || !CheckRecordFitsMaxSample(ws, ui, ShiftedTraceLength(ws, c.tr)) ||
+        ShiftTraces(ws, c.tr, 1) == 0)
+        return e;
+    for (int i = 0; i < store.TraceCount(); ++i) store.current.headers[static_cast<size_t>(i)].delayUs = 0.0f;
+    d.displayTimeOffset = 0.0f;
+    d.layout.timeOffset = 0.0f;
+    ws.settings.triggerPlot = 1;
+    d.modified = 1;
+    d.editMode = 0;
+    e.Repaint(RepaintKind::Record);
+    return e;
+}
+
+// Mode 3: the amplitude of the sample under the cursor becomes the trace's pick.
+EditEffects EditController::PressAmplitudePick(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    WaveformStore& store = ws.store;
+    DisplayState& d = ws.display;
+    if (store.TraceCount() <= 0) return e;
+    const int i = HitTrace(ws, c, false, workingShot);
+    if (i < 0) return e;
+    workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
+    // The sample under the cursor: indexed by the raw time, which counts from the first
+    // sample whatever the trigger delay.
+    const int k = SampleIndex(ws, i, c.tr);
+    if (k < 0) return e;
+    const size_t capacity = static_cast<size_t>(store.MaxTraces());
+    if (d.amplitudePickTimes.size() < capacity) d.amplitudePickTimes.resize(capacity, 0.0f);
+    CParameterSet& p = store.Params();
+    p.pickTimes[static_cast<size_t>(i)] = std::fabs(store.current.rows.Row(i)[static_cast<size_t>(k)]);
+    p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
+    d.amplitudePickTimes[static_cast<size_t>(i)] = c.tr;
+    e.Repaint(RepaintKind::Record);
+    return e;
+}
+
+// Mode 4: a velocity line starts at the press.
+EditEffects EditController::PressVelocityLine(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    velocityLine.startTime = c.tr;
+    velocityLine.startDistance = c.d;
+    velocityLineState = 1;
+    ClearDragFigures(ws);
+    e.Repaint(RepaintKind::Overlay);
+    return e;
+}
+
+// Mode 5: a selection drag starts at the press.
+void EditController::PressSelection(Workspace& ws, const CursorData& c)
+{
+    selection.startDistance = c.d;
+    selection.active = 1;
+    const int i = HitTrace(ws, c, true, workingShot);
+    if (i >= 0) selection.startIndex = i;
+}
+
+// Mode 7: the first theoretical curve with a point within reach of the press is grabbed.
+EditEffects EditController::PressTheoreticalCurve(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    CTheoreticalTraveltime& m = ws.theoretical;
+    const CParameterSet& p = ws.store.Params();
+    const Frame f = FrameOf(ws);
+    const int count = std::min(m.curveCount, CTheoreticalTraveltime::kCurves);
+    for (int curve = 0; curve < count; ++curve) {
+        if (m.mode == 1 && curve > 1) break;
+        const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
+        const int n = std::min(ws.store.TraceCount(), static_cast<int>(times.size()));
+        bool grabbed = false;
+        for (int j = 0; j < n && !grabbed; ++j) {
+            const int32_t na = SaturatingAdd(
+                f.a0, SaturatingTrunc((static_cast<double>(times[static_cast<size_t>(j)]) - p.windowStartTime) *
+                                      p.hscale));
+            const int32_t nb = TraceAlongDistance(ws, j);
+            grabbed = std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
+                      std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance;
+        }
+        if (grabbed) {
+            m.modifiedParameter = curve;
+            const int language = ws.startup.language;
+            ShowTheoreticalTraveltimeTexts(ws, m.FormatTheoreticalTraveltimeStatus(language) +
+                                                   m.FormatModifyLabel(language));
+            e.Repaint(RepaintKind::Overlay);
+            break;
+        }
+    }
+    return e;
+}
+
+// Mode 9: a mute line starts at the press; a press after both lines clears them.
+EditEffects EditController::PressMuteLine(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    MuteLines& mute = ws.display.mute;
+    if (mute.state == 0 || mute.state == 2) {
+        mute.startTime = c.tr;
+        mute.startDistance = c.d;
+        mute.state += 1;
+        ws.display.overlay.Replace(
+            kTextOwner, {TextFigure(ws, Msg(ws.startup.language, "（drag a mouth to end）", "（ドラッグして終点へ）"),
+                                    LPoint{500, -18})});
+        e.Repaint(RepaintKind::Overlay);
+    } else if (mute.state == 4) {
+        mute.state = 0;
+        e.Repaint(RepaintKind::Record);
+    }
     return e;
 }
 
@@ -487,8 +536,12 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
     const WaveformStore& store = ws.store;
     const int recordKind = store.Params().recordKind;
     const int dataKind = store.dataKind();
+    // The trace a click would pick, as the hit test finds it.
+    const int named = ws.display.editMode != 4 ? TraceAtPointer(ws, c, false, workingShot) : -1;
     if (dataKind == kTimeDomain) {
-        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(c.t))});
+        // The time a pick there would store: a time from the named trace's own shot.
+        const float t = named >= 0 && recordKind == 0 ? PickTimeAt(ws, c, named) : c.t;
+        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(t))});
     } else if (dataKind == kRealSpectrum) {
         e.panes.push_back({2, 80, recordKind == 1 ? FormatC("c=%4.1fm/s", static_cast<double>(c.t))
                                                   : FormatC("freq.=%4.1fHz", static_cast<double>(c.t))});
@@ -501,7 +554,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
         e.panes.push_back({3, 70, FormatC("dist.=%4.3fft", static_cast<double>(c.d))});
     }
     if (ws.display.editMode != 4) {
-        const int i = TraceAtPointer(ws, c, false, workingShot);
+        const int i = named;
         const int n = store.TraceSamples(i);
         if (i >= 0 && n > 0) {
             // The sample shown under the cursor: the raw time counts from the trace's first
@@ -513,6 +566,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
             const float value = store.current.rows.Row(i)[static_cast<size_t>(k)];
             e.panes.push_back({4, 100, FormatC("%d:amp.=%4.5f", i, static_cast<double>(value))});
         }
+        e.panes.push_back(ShotPane(ws, i));
     }
     return e;
 }
@@ -605,105 +659,13 @@ EditEffects EditController::OnMouseMove(Workspace& ws, UiHost& ui, LPoint point)
 EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
 {
     (void)ui;
-    EditEffects e;
     DisplayState& d = ws.display;
-    WaveformStore& store = ws.store;
-    CParameterSet& p = store.Params();
     const CursorData c = CursorToData(ws, point);
+    EditEffects e;
     switch (d.editMode) {
-    case 1: {
-        const bool wasDragging = dragFlag == 1;
-        dragFlag = 0;
-        d.overlay.RemoveOwner(kRubberOwner);
-        rubberDrawn = 0;
-        if (!wasDragging || continuousPicking != 1) break;
-        const Frame f = FrameOf(ws);
-        const int b0 = f.vertical ? pickStartPoint.x : -pickStartPoint.y;
-        const int low = std::min(b0, c.b), high = std::max(b0, c.b);
-        bool picked = false;
-        auto pick = [&](int i, float rawTime) {
-            p.pickTimes[static_cast<size_t>(i)] = rawTime + PickTimeOffset(ws, i);
-            p.layerCodes[static_cast<size_t>(i)] = d.currentLayerCode;
-            workingShot = store.current.headers[static_cast<size_t>(i)].sourceHundredths;
-            picked = true;
-        };
-        if (moved == 0) {
-            // A click: the trace under the pointer, as the status bar names it.
-            const int i = HitTrace(ws, c, false, workingShot);
-            if (i >= 0) pick(i, c.tr);
-        } else {
-            const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
-            for (int i = 0; i < store.TraceCount(); ++i) {
-                if (pickStartShot >= 0 && static_cast<size_t>(i) < shotOf.size() && shotOf[static_cast<size_t>(i)] != pickStartShot) {
-                    continue;  // another shot's trace at a receiver the line crosses
-                }
-                const int pi = TraceAlongDistance(ws, i);
-                const bool reach = std::abs(static_cast<int64_t>(pi) - b0) < kHitDistance ||
-                                   std::abs(static_cast<int64_t>(pi) - c.b) < kHitDistance || (pi > low && pi < high);
-                if (!reach) continue;
-                float time = c.tr;
-                if (c.d != pickStartDistance) {
-                    time = static_cast<float>(pickStartTime + (static_cast<double>(c.tr) - pickStartTime) *
-                                                                  (ReceiverMetres(ws, i) - pickStartDistance) /
-                                                                  (static_cast<double>(c.d) - pickStartDistance));
-                }
-                pick(i, time);
-            }
-        }
-        moved = 1;
-        e.Repaint(picked ? RepaintKind::Record : RepaintKind::Overlay);
-        if (picked) TellIfPicksNotKept(ws, e);
-        break;
-    }
-    case 4:
-        if (velocityLineState == 1) {
-            velocityLineState = 0;
-            velocityLine.endTime = c.tr;
-            velocityLine.endDistance = c.d;
-            d.overlay.RemoveOwner(kRubberOwner);
-            d.overlay.RemoveOwner(kVelocityOwner);
-            rubberDrawn = 0;
-            std::vector<OverlayFigure> figures;
-            figures.push_back(LineFigure(DataToCursor(ws, velocityLine.startTime, velocityLine.startDistance),
-                                         point, true));
-            if (velocityLine.endTime != velocityLine.startTime) {
-                const int language = ws.startup.language;
-                figures.push_back(TextFigure(
-                    ws, Msg(language, "Push right button of mouse to complete", "マウスの右ボタンで確定"),
-                    LPoint{10, -68}));
-                figures.push_back(TextFigure(
-                    ws, Msg(language, "(Pont left end to re-start)", "(左端を指定してやり直し)"), LPoint{10, -118}));
-            }
-            d.overlay.Replace(kLineOwner, std::move(figures));
-            e.Repaint(RepaintKind::Overlay);
-        }
-        break;
-    case 5:
-        if (selection.active == 1) {
-            const int i = HitTrace(ws, c, true, workingShot);
-            if (i >= 0) selection.endIndex = i;
-            selection.endDistance = c.d;
-            selection.active = 0;
-            int first = selection.startIndex, last = selection.endIndex;
-            if (first > last) std::swap(first, last);
-            float near = selection.startDistance, far = selection.endDistance;
-            if (near > far) std::swap(near, far);
-            for (int j = 0; j < store.TraceCount(); ++j) {
-                if (ws.componentToEdit != -1 &&
-                    store.current.headers[static_cast<size_t>(j)].component != ws.componentToEdit) {
-                    continue;
-                }
-                const float r = ReceiverMetres(ws, j);
-                const bool byIndex = first >= 0 && last >= 0 && j >= first && j <= last;
-                if (byIndex || (r >= near && r <= far)) {
-                    int32_t& flag = p.selectionFlags[static_cast<size_t>(j)];
-                    flag = flag == 1 ? 0 : 1;
-                }
-            }
-            selection.startIndex = selection.endIndex = -1;
-            e.Repaint(RepaintKind::Record);
-        }
-        break;
+    case 1: e = ReleasePick(ws, c); break;
+    case 4: e = ReleaseVelocityLine(ws, c, point); break;
+    case 5: e = ReleaseSelection(ws, c); break;
     case 7:
         ws.theoretical.modifiedParameter = -1;
         ShowTheoreticalTraveltimeTexts(ws, ws.theoretical.FormatTheoreticalTraveltimeStatus(ws.startup.language));
@@ -715,39 +677,164 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
             e.Repaint(RepaintKind::Record);
         }
         break;
-    case 9: {
-        MuteLines& mute = d.mute;
-        if (mute.state != 1 && mute.state != 3) break;
-        const float slope = mute.startTime == c.tr
-                                ? 100000.0f
-                                : (mute.startDistance - c.d) / (mute.startTime - c.tr);
-        d.overlay.RemoveOwner(kTextOwner);
-        if (mute.state == 1) {
-            if (slope == 0.0f) {
-                mute.state = 0;
-            } else {
-                mute.slope1 = slope;
-                mute.intercept1 = c.tr - c.d / slope;
-                mute.state = 2;
-            }
-            e.Repaint(RepaintKind::Record);
-        } else if (slope == 0.0f) {
-            mute.state = 2;
-            e.Repaint(RepaintKind::Overlay);
-        } else {
-            mute.slope2 = slope;
-            mute.intercept2 = c.tr - c.d / slope;
-            mute.state = 4;
-            e.Repaint(RepaintKind::Record);
-            e.followUp = EditEffects::FollowUp::MuteQuestion;
-        }
-        break;
-    }
-    default:
-        break;
+    case 9: e = ReleaseMuteLine(ws, c); break;
+    default: break;
     }
     d.drawing.mutePointState = d.mute.state;
     if (e.repaint == RepaintKind::Record && d.editMode != 7) d.overlay.ClearTransient();
+    return e;
+}
+
+// Mode 1: the end of a continuous pick. A click picks the trace under the pointer, as the status
+// bar names it; a dragged line picks the traces of its shot that it reaches.
+EditEffects EditController::ReleasePick(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    const bool wasDragging = dragFlag == 1;
+    dragFlag = 0;
+    ws.display.overlay.RemoveOwner(kRubberOwner);
+    rubberDrawn = 0;
+    if (!wasDragging || continuousPicking != 1) return e;
+    bool picked = false;
+    if (moved == 0) {
+        const int i = HitTrace(ws, c, false, workingShot);
+        if (i >= 0) {
+            PickTrace(ws, i, c.tr);
+            picked = true;
+        }
+    } else {
+        picked = PickAlongLine(ws, c);
+    }
+    moved = 1;
+    e.Repaint(picked ? RepaintKind::Record : RepaintKind::Overlay);
+    if (picked) TellIfPicksNotKept(ws, e);
+    return e;
+}
+
+// Trace i's first-arrival pick at a raw time, in the current layer; its shot is worked on from now.
+void EditController::PickTrace(Workspace& ws, int i, float rawTime)
+{
+    CParameterSet& p = ws.store.Params();
+    p.pickTimes[static_cast<size_t>(i)] = rawTime + PickTimeOffset(ws, i);
+    p.layerCodes[static_cast<size_t>(i)] = ws.display.currentLayerCode;
+    workingShot = ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths;
+}
+
+// The pick line from the press to `c`: each trace of the line's shot within reach of either end,
+// or between them, gets the line's time at its receiver. True when a trace was picked.
+bool EditController::PickAlongLine(Workspace& ws, const CursorData& c)
+{
+    const WaveformStore& store = ws.store;
+    const Frame f = FrameOf(ws);
+    const int b0 = f.vertical ? pickStartPoint.x : -pickStartPoint.y;
+    const int low = std::min(b0, c.b), high = std::max(b0, c.b);
+    const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+    bool picked = false;
+    for (int i = 0; i < store.TraceCount(); ++i) {
+        if (pickStartShot >= 0 && static_cast<size_t>(i) < shotOf.size() && shotOf[static_cast<size_t>(i)] != pickStartShot) {
+            continue;  // another shot's trace at a receiver the line crosses
+        }
+        const int pi = TraceAlongDistance(ws, i);
+        const bool reach = std::abs(static_cast<int64_t>(pi) - b0) < kHitDistance ||
+                           std::abs(static_cast<int64_t>(pi) - c.b) < kHitDistance || (pi > low && pi < high);
+        if (!reach) continue;
+        float time = c.tr;
+        if (c.d != pickStartDistance) {
+            time = static_cast<float>(pickStartTime + (static_cast<double>(c.tr) - pickStartTime) *
+                                                          (ReceiverMetres(ws, i) - pickStartDistance) /
+                                                          (static_cast<double>(c.d) - pickStartDistance));
+        }
+        PickTrace(ws, i, time);
+        picked = true;
+    }
+    return picked;
+}
+
+// Mode 4: the velocity line ends at the release; the hints say how to complete it.
+EditEffects EditController::ReleaseVelocityLine(Workspace& ws, const CursorData& c, LPoint point)
+{
+    EditEffects e;
+    if (velocityLineState != 1) return e;
+    DisplayState& d = ws.display;
+    velocityLineState = 0;
+    velocityLine.endTime = c.tr;
+    velocityLine.endDistance = c.d;
+    d.overlay.RemoveOwner(kRubberOwner);
+    d.overlay.RemoveOwner(kVelocityOwner);
+    rubberDrawn = 0;
+    std::vector<OverlayFigure> figures;
+    figures.push_back(LineFigure(DataToCursor(ws, velocityLine.startTime, velocityLine.startDistance), point, true));
+    if (velocityLine.endTime != velocityLine.startTime) {
+        const int language = ws.startup.language;
+        figures.push_back(TextFigure(ws, Msg(language, "Push right button of mouse to complete", "マウスの右ボタンで確定"),
+                                     LPoint{10, -68}));
+        figures.push_back(
+            TextFigure(ws, Msg(language, "(Pont left end to re-start)", "(左端を指定してやり直し)"), LPoint{10, -118}));
+    }
+    d.overlay.Replace(kLineOwner, std::move(figures));
+    e.Repaint(RepaintKind::Overlay);
+    return e;
+}
+
+// Mode 5: the traces from the press to the release (by index, or by receiver between the two
+// distances) of the component edited change their selection.
+EditEffects EditController::ReleaseSelection(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    if (selection.active != 1) return e;
+    const WaveformStore& store = ws.store;
+    const int i = HitTrace(ws, c, true, workingShot);
+    if (i >= 0) selection.endIndex = i;
+    selection.endDistance = c.d;
+    selection.active = 0;
+    int first = selection.startIndex, last = selection.endIndex;
+    if (first > last) std::swap(first, last);
+    float near = selection.startDistance, far = selection.endDistance;
+    if (near > far) std::swap(near, far);
+    for (int j = 0; j < store.TraceCount(); ++j) {
+        if (ws.componentToEdit != -1 && store.current.headers[static_cast<size_t>(j)].component != ws.componentToEdit) {
+            continue;
+        }
+        const float r = ReceiverMetres(ws, j);
+        const bool byIndex = first >= 0 && last >= 0 && j >= first && j <= last;
+        if (byIndex || (r >= near && r <= far)) {
+            int32_t& flag = ws.store.Params().selectionFlags[static_cast<size_t>(j)];
+            flag = flag == 1 ? 0 : 1;
+        }
+    }
+    selection.startIndex = selection.endIndex = -1;
+    e.Repaint(RepaintKind::Record);
+    return e;
+}
+
+// Mode 9: a mute line ends at the release: the first line, then the second, whose end asks
+// the mute question; a flat line is dropped.
+EditEffects EditController::ReleaseMuteLine(Workspace& ws, const CursorData& c)
+{
+    EditEffects e;
+    MuteLines& mute = ws.display.mute;
+    if (mute.state != 1 && mute.state != 3) return e;
+    const float slope = mute.startTime == c.tr ? 100000.0f : (mute.startDistance - c.d) / (mute.startTime - c.tr);
+    ws.display.overlay.RemoveOwner(kTextOwner);
+    if (mute.state == 1) {
+        if (slope == 0.0f) {
+            mute.state = 0;
+        } else {
+            mute.slope1 = slope;
+            mute.intercept1 = c.tr - c.d / slope;
+            mute.state = 2;
+        }
+        e.Repaint(RepaintKind::Record);
+    } else if (slope == 0.0f) {
+        mute.state = 2;
+        e.Repaint(RepaintKind::Overlay);
+    } else {
+        mute.slope2 = slope;
+        mute.intercept2 = c.tr - c.d / slope;
+        mute.state = 4;
+        e.Repaint(RepaintKind::Record);
+        e.followUp = EditEffects::FollowUp::MuteQuestion;
+    }
     return e;
 }
 

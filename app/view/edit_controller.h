@@ -211,6 +211,20 @@ public:
     AcquisitionKeyTarget& Acquisition(Workspace& ws);
 
 private:
+    // The left button's press and release, one step per edit mode.
+    EditEffects PressPick(Workspace& ws, const CursorData& c, LPoint point);
+    EditEffects PressShotMark(Workspace& ws, UiHost& ui, const CursorData& c);
+    EditEffects PressAmplitudePick(Workspace& ws, const CursorData& c);
+    EditEffects PressVelocityLine(Workspace& ws, const CursorData& c);
+    void PressSelection(Workspace& ws, const CursorData& c);
+    EditEffects PressTheoreticalCurve(Workspace& ws, const CursorData& c);
+    EditEffects PressMuteLine(Workspace& ws, const CursorData& c);
+    EditEffects ReleasePick(Workspace& ws, const CursorData& c);
+    void PickTrace(Workspace& ws, int i, float rawTime);
+    bool PickAlongLine(Workspace& ws, const CursorData& c);
+    EditEffects ReleaseVelocityLine(Workspace& ws, const CursorData& c, LPoint point);
+    EditEffects ReleaseSelection(Workspace& ws, const CursorData& c);
+    EditEffects ReleaseMuteLine(Workspace& ws, const CursorData& c);
     EditEffects ReadOuts(const Workspace& ws, const CursorData& c) const;
     EditEffects AcquisitionKey(Workspace& ws, UiHost& ui, int key);
     EditEffects AcquisitionStop(Workspace& ws);

@@ -84,6 +84,14 @@ int ShiftByTable(Workspace& ws, UiHost& ui, int count)
     return ShiftTracesByReceiverTable(ws, count);
 }
 
+// The same for a table filled one row per trace: each trace moves by its own row, also where
+// traces of several shots share a receiver.
+int ShiftEachTraceByItsRow(Workspace& ws, UiHost& ui, int count)
+{
+    if (!CheckIntervalMs(ws, ui, ws.store.Params().sampleInterval)) return 0;
+    return ShiftTracesByTraceTable(ws, count);
+}
+
 }  // namespace
 
 DialogRequest CAmplitudeConstantDlg::Request(int language)
@@ -141,7 +149,7 @@ int OnSubtractFirstArrivalTime(Workspace& ws, UiHost& ui)
         table.shifts[k] = k < p.pickTimes.size() ? p.pickTimes[k] : 0.0f;
     }
     table.count = n;
-    return ShiftByTable(ws, ui, n);
+    return ShiftEachTraceByItsRow(ws, ui, n);
 }
 
 int OnPreTriggerShift(Workspace& ws)
@@ -336,7 +344,7 @@ int OnShowEditHeaders(Workspace& ws, UiHost& ui)
     }
     table.count = std::min(n, table.Capacity());
     if (ws.survey.applyShift == 1) {
-        ShiftByTable(ws, ui, table.count);
+        ShiftEachTraceByItsRow(ws, ui, table.count);
     } else {
         SortStoreByReceiver(store, n);
         ReceiverRangeFromEnds(ws);

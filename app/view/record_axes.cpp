@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "draw/coordinates.h"
 #include "draw/fonts.h"
 #include "app/dsp/display_filter_commands.h"
+#include "app/picking/pick_matching.h"
+#include "app/view/plot_mapping.h"
 #include "app/shell_services.h"
 #include "app/view/record_drawing.h"
 #include "app/view/record_extents.h"
@@ -275,6 +279,29 @@ void LabelBeside(Canvas& c, int32_t x, int32_t y, const std::string& field)
     c.TextOut({right - c.TextExtent(text).cx, y}, text);
 }
 
+// True when the record's traces carry more than one delay (shots appended to one another).
+bool DelaysDiffer(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    const auto& h = store.current.headers;
+    for (int i = 1; i < store.TraceCount(); ++i)
+        if (h[static_cast<size_t>(i)].delayUs != h[0].delayUs) return true;
+    return false;
+}
+
+// The time axis of a time-domain record with "Pre-trigger shift" counts from trace 1's delay: on
+// a record whose traces carry several delays (shots appended to one another) the title says
+// whose time it shows. Empty otherwise.
+std::string TimeFromShotNote(const Workspace& ws)
+{
+    const WaveformStore& store = ws.store;
+    if (ws.settings.triggerPlot != 1 || store.dataKind() != kTimeDomain || !DelaysDiffer(ws)) return {};
+    const auto& h = store.current.headers;
+    const double source = h[0].sourceHundredths * 0.01;
+    return Japanese(ws) ? FormatC(" 震源位置 %.1f", source) + ws.settings.unitText + " の発震から"
+                        : FormatC(" from the shot at %.1f", source) + ws.settings.unitText;
+}
+
 struct Title {
     std::string text;
     int dx = 0;  // from the middle of the axis; kCentre centres by the text's extent
@@ -293,9 +320,9 @@ std::vector<Title> TimeAxisTitles(const Workspace& ws)
         if (ws.store.Params().horizontalAxisKind != 1) {
             out.push_back({jp ? "深度 (m)" : "D e p t h (m)", -110});
         } else if (ws.settings.threeComponentLabel == 1 || ws.settings.kmDisplay == 1) {
-            out.push_back({jp ? "時間(sec)" : "T i m e (sec)", -90});
+            out.push_back({(jp ? "時間(sec)" : "T i m e (sec)") + TimeFromShotNote(ws), -90});
         } else {
-            out.push_back({jp ? "時間(msec)" : "T i m e (msec)", -90});
+            out.push_back({(jp ? "時間(msec)" : "T i m e (msec)") + TimeFromShotNote(ws), -90});
         }
         break;
     case kRealSpectrum:
@@ -651,9 +678,9 @@ int DrawAxesVertical(RecordPaint& paint, Workspace& ws, int xorg, int yorg, floa
         } else if (p.horizontalAxisKind != 1) {
             title = (jp ? "深度 (" : "D e p t h (") + s.unitText + ")";
         } else if (s.threeComponentLabel == 1 || s.kmDisplay == 1) {
-            title = jp ? "時間(sec)" : "T i m e (sec)";
+            title = (jp ? "時間(sec)" : "T i m e (sec)") + TimeFromShotNote(ws);
         } else {
-            title = jp ? "時間(msec)" : "T i m e (msec)";
+            title = (jp ? "時間(msec)" : "T i m e (msec)") + TimeFromShotNote(ws);
         }
         const int32_t m = -SaturatingAdd(yorg, Trunc(0.5 * s.xe * hscale));
         ScopedFont rotated(c, FontFor(FontUse::AxisTitleRotated, jp));
@@ -683,26 +710,35 @@ void DrawTriggerLine(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     const bool vertical = ws.settings.plotDirection == 1;
     const double start = p.windowStartTime;
     const double origin = ws.display.layout.distanceOrigin;
-    std::vector<LPoint> points;
-    points.reserve(static_cast<size_t>(last - first));
-    for (int i = first; i < last; ++i) {
+    auto at = [&](int i) {
         const CTraceHeader& h = store.current.headers[static_cast<size_t>(i)];
         const double t = -h.delayUs * 0.001 - start;
         const double r = h.receiverHundredths * 0.01 - origin;
         const int32_t along = Trunc(t * p.hscale);
         const int32_t across = Trunc(r * p.plotscale);
-        if (vertical) {
-            points.push_back({SaturatingAdd(xorg, across), -SaturatingAdd(yorg, along)});
-        } else {
-            points.push_back({SaturatingAdd(xorg, along), -SaturatingAdd(yorg, across)});
+        return vertical ? LPoint{SaturatingAdd(xorg, across), -SaturatingAdd(yorg, along)}
+                        : LPoint{SaturatingAdd(xorg, along), -SaturatingAdd(yorg, across)};
+    };
+    // One line per shot. Shots appended to one another lie over the same receivers, each with its
+    // own delay, and the axis counts from one of them: their lines are drawn inside the plot
+    // frame only, and the word at the last shown trace's point when that lies inside.
+    Canvas& c = paint.canvas;
+    const std::optional<PlotFrame> frame = DelaysDiffer(ws) ? ws.display.layout.frame : std::nullopt;
+    {
+        ScopedPen pen(c, Pen{PenStyle::Solid, 1, kTrigger});
+        std::vector<LPoint> points;
+        for (const ShotTraces& shot : RecordShots(ws)) {
+            points.clear();
+            for (const int i : shot)
+                if (i >= first && i < last) points.push_back(at(i));
+            FramedPolyline(c, frame, points);
         }
     }
-    Canvas& c = paint.canvas;
-    ScopedPen pen(c, Pen{PenStyle::Solid, 1, kTrigger});
-    c.Polyline(points);
+    const LPoint end = at(last - 1);
+    if (frame && !frame->Contains(end)) return;
     ScopedFont font(c, FontFor(FontUse::Status, Japanese(ws)));
     c.SetTextColour(kBlack);
-    c.TextOut({points.back().x + 10, points.back().y - 10}, "Trigger");
+    c.TextOut({end.x + 10, end.y - 10}, "Trigger");
 }
 
 void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg)
@@ -712,7 +748,12 @@ void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     const double source = h.sourceHundredths * 0.01;
     std::string text;
     const bool jp = Japanese(ws);
-    if (jp) {
+    const size_t shots = ws.fileGroup.gatherKind == 1 || ws.fileGroup.gatherKind == 2 ? 1 : RecordShots(ws).size();
+    if (shots > 1) {
+        // Shots appended to one another: how many, not one of their sources.
+        const int n = static_cast<int>(shots);
+        text = jp ? FormatC(" 発震数=%d", n) : FormatC(" %d shots", n);
+    } else if (jp) {
         text = FormatC(" 震源位置=%5.1f", source) + ws.settings.unitText;
     } else if (ws.fileGroup.gatherKind == 1) {
         // A common-receiver gather swaps the words: the source word holds the receiver.

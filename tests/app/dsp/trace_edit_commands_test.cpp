@@ -333,6 +333,23 @@ TEST_F(TraceEdit, PretriggerSetsTheOffsetAndEveryDelay)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Header(i).delayUs, -12500.0f);
     EXPECT_EQ(ws->settings.triggerPlot, 1);
     EXPECT_EQ(ws->store.undoDepth, 0);
+
+    // Traces of several delays: the dialog says so, OK as shown keeps them with no question, and a
+    // new value is asked about, No (the default) keeping them.
+    Header(1).delayUs = 20000.0f;
+    const std::string note = "The traces carry several delays (-12.5 to 20.0 msec)";
+    ui.AnswerDialogWith("CPretriggerDlg", [&](DialogRequest& r) {
+        const DialogField* delays = r.Find("Delays");
+        EXPECT_TRUE(delays && delays->Text() == note);
+        return true;
+    });
+    EXPECT_EQ(OnEditPretrigger(*ws, ui), 0);
+    ui.AnswerDialogWith("CPretriggerDlg", [](DialogRequest& r) { return r.SetFromText("Pre-trigger", "3").empty(); });
+    ui.ExpectTwoChoice(note + ". Write the pre-trigger 3.0 msec into every trace ?", 2);
+    EXPECT_EQ(OnEditPretrigger(*ws, ui), 0);
+    EXPECT_EQ(ui.Calls().back().twoChoice.defaultChoice, 2);
+    EXPECT_EQ(Header(0).delayUs, -12500.0f);
+    EXPECT_EQ(Header(1).delayUs, 20000.0f);
 }
 
 TEST_F(TraceEdit, ShiftByComponentMovesOnlyComponentOneEarlier)

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
 #include "app/simulated_line.h"
+#include "app/dsp/trace_edit_menu.h"
+#include "app/dsp/velocity_filter_commands.h"
 #include "app/survey/batch_commands.h"
 #include "app/traveltime/migration_commands.h"
 #include "app/traveltime/theoretical_commands.h"
@@ -39,6 +42,7 @@
 #include "app/workspace.h"
 #include "draw/recording_canvas.h"
 #include "formats/format_support.h"
+#include "platform/numtext.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "tools/fake_launcher.h"
@@ -402,6 +406,96 @@ TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
     ui.messages.clear();
     Run(cmd::kLsqNotchFilter);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"初動を読み取って下さい"}));
+}
+
+// On the appended record: "Edit pre-trigger" answered OK as shown keeps each shot's delay, so the
+// picker still gives each shot's alone-picks; a new value goes into every trace once the question
+// is answered Yes. "Subtract first arrival time" moves each trace by its own pick, also where
+// shots share a receiver, and "Add first arrival time" gives the record back after the picks.
+TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
+{
+    const std::map<Trace, float> alone = AlonePicks();
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 72);
+    std::vector<float> delays;
+    for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
+    ASSERT_EQ(std::set<float>(delays.begin(), delays.end()).size(), 3u);
+    Run(cmd::kEditPretrigger);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, delays[static_cast<size_t>(i)]) << i;
+    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+    EXPECT_EQ(Picks(), alone);
+
+    std::vector<std::vector<float>> before;
+    for (int i = 0; i < 72; ++i) before.emplace_back(ws.store.current.rows.Row(i).begin(), ws.store.current.rows.Row(i).begin() + 1000);
+    ASSERT_EQ(Run(cmd::kSubtractFirstArrival), 1);
+    ASSERT_EQ(Run(cmd::kAddFirstArrival), 1);
+    const float interval = ws.store.Params().sampleInterval;
+    for (int i = 0; i < 72; ++i) {
+        const int s = static_cast<int>(Pick(i) / interval);
+        ASSERT_GT(s, 0) << i;
+        const std::span<const float> row = ws.store.current.rows.Row(i);
+        for (int j = s + 1; j < 1000; ++j) ASSERT_EQ(row[static_cast<size_t>(j)], before[static_cast<size_t>(i)][static_cast<size_t>(j)]) << i << " " << j;
+    }
+
+    ui.dialogFields["CPretriggerDlg"] = {{"Pre-trigger", "5"}};
+    ASSERT_EQ(Run(cmd::kEditPretrigger), 1);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, -5000.0f) << i;
+}
+
+// Over the appended record the status bar gives the time a click stores and the shot whose trace
+// it picks; the title names no single source, the time axis says whose time it counts, and the
+// trigger lines stay inside the frame.
+TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
+{
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ws.display.editMode = 1;
+    ws.editController.continuousPicking = -1;
+    ws.settings.triggerPlot = 1;
+    Paint();
+    const auto pane = [&](LPoint p, int number) {
+        for (const PaneText& t : ws.editController.OnMouseMove(ws, ui, p).panes)
+            if (t.pane == number) return t.text;
+        return std::string("<none>");
+    };
+    const auto trace = [&](int32_t source, int32_t receiver) {
+        for (int i = 0; i < ws.store.TraceCount(); ++i)
+            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
+        return -1;
+    };
+    // Shot a's trace at 25 m, shot c's alone at 160 m, and shot b's at 25 m (on shot a's line)
+    // by its pick mark.
+    const int b25 = trace(8750, 2500);
+    ASSERT_GE(b25, 0);
+    ws.store.Params().pickTimes[static_cast<size_t>(b25)] = 100.0f;
+    for (const auto& [shot, receiver, raw] : {std::tuple{0, 2500, 60.0}, {2, 16000, 60.0}, {1, 2500, 80.0}}) {
+        const int i = trace(std::lround(kShots[shot].source * 100), receiver);
+        SCOPED_TRACE(i);
+        const LPoint p = OnTrace(i, raw);
+        ASSERT_EQ(Named(p), i);
+        const std::string time = pane(p, 2);
+        EXPECT_EQ(pane(p, 6), FormatC("source=%.1fm", static_cast<double>(kShots[shot].source)));
+        Click(p);
+        EXPECT_EQ(time, FormatC("time=%4.1fmsec", static_cast<double>(Pick(i))));
+        EXPECT_NEAR(Pick(i), raw + kShots[shot].delayMs, 0.2);
+    }
+    EXPECT_NE(canvas.FindText(" 3 shots"), nullptr);
+    EXPECT_EQ(canvas.FindText("Source="), nullptr);
+    EXPECT_NE(canvas.FindText("T i m e (msec) from the shot at 27.5m"), nullptr);
+    const std::optional<PlotFrame> frame = ws.display.layout.frame;
+    ASSERT_TRUE(frame.has_value());
+    const std::vector<const RecordingCanvas::Op*> trigger = canvas.OpsInColour(Rgb{200, 200, 0});
+    ASSERT_FALSE(trigger.empty());
+    for (const RecordingCanvas::Op* op : trigger)
+        for (const LPoint& q : op->points) EXPECT_TRUE(frame->Contains(q)) << q.x << " " << q.y;
+
+    // One shot: the bar names none, the title names it.
+    ASSERT_EQ(Open({"b.sg2"}), 1);
+    Paint();
+    EXPECT_EQ(pane(OnTrace(5, 60.0), 6), "");
+    EXPECT_NE(canvas.FindText(" Source= 87.5m"), nullptr);
+    EXPECT_EQ(canvas.FindText("from the shot"), nullptr);
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(InteractiveEdit, SubtractFirstArrivalTimeShiftsEachTraceByItsPick)
     CommandTable table = BuildCommandTable();
     RecentFileList recent;
     EXPECT_TRUE(table.IsEnabled(cmd::kSubtractFirstArrival, *ws, recent));
+    Header(1).receiverHundredths = Header(0).receiverHundredths;  // two shots' traces at one receiver
     ASSERT_EQ(OnSubtractFirstArrivalTime(*ws, ui), 1);
     EXPECT_EQ(Row(0, 1)[0], 4.0f);
     EXPECT_EQ(Row(1, 1)[0], 1002.0f);
@@ -255,12 +256,15 @@ TEST_F(InteractiveEdit, HeaderEditorPagesEditsAndSorts)
     EXPECT_FLOAT_EQ(ws->interactiveEdit.shiftTable.positions[3], 4.0f);
     EXPECT_EQ(ws->store.undoDepth, 0);
 
-    // In time-shift mode the table shift runs instead (trace at 4 m: 1.5 ms = 1 sample).
+    // In time-shift mode the table shift runs instead (trace at 4 m: 1.5 ms = 1 sample); another
+    // shot's trace at that receiver keeps its own shift (none).
+    Header(4).receiverHundredths = Header(3).receiverHundredths;
     ui.AnswerDialog("CHeaderInfoDlg");
     ASSERT_EQ(OnSetTimeShiftEachTrace(*ws, ui), 1);
     EXPECT_EQ(ws->survey.applyShift, 0);
     EXPECT_EQ(ws->store.undoDepth, 1);
     EXPECT_EQ(Row(3, 1)[0], 3002.0f);
+    EXPECT_EQ(Row(4, 1)[0], 4001.0f);
     ui.CancelDialog("CHeaderInfoDlg");
     EXPECT_EQ(OnShowEditHeaders(*ws, ui), 0);
 }
