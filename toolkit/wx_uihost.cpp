@@ -282,6 +282,10 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
     case MsgIcon::Error: style |= wxICON_ERROR; break;
     case MsgIcon::Question: style |= wxICON_QUESTION; break;
     }
+    if (request.defaultNo) {
+        if (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel) style |= wxNO_DEFAULT;
+        if (request.buttons == MsgButtons::OkCancel) style |= wxCANCEL_DEFAULT;
+    }
     if (inWindow) {
         std::optional<MsgResult> r = ParseResult(answer->substr(std::string_view(kWindowAnswer).size()));
         const MsgResult result = r && IsButtonOf(*r, request.buttons) ? *r : DismissResult(request.buttons);
