@@ -1,6 +1,5 @@
 #include "toolkit/wx_uihost.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -33,16 +32,21 @@ constexpr int kWindowAnswerMilliseconds = 700;
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-wxString Wildcard(const std::vector<FileFilter>& filters)
+}  // namespace
+
+FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
 {
-    if (filters.empty()) return "*";
-    wxString wildcard;
-    for (const FileFilter& f : filters) {
-        if (!wildcard.empty()) wildcard += "|";
-        wildcard += W(f.description) + "|" + W(CaseBlindPatterns(f.pattern));
+    FileDialogTexts t;
+    t.title = Msg(language, request.title.empty() ? "Select a file" : request.title);
+    if (request.filters.empty()) t.wildcard = "*";
+    for (const FileFilter& f : request.filters) {
+        if (!t.wildcard.empty()) t.wildcard += "|";
+        t.wildcard += Msg(language, f.description) + "|" + CaseBlindPatterns(f.pattern);
     }
-    return wildcard;
+    return t;
 }
+
+namespace {
 
 std::optional<MsgResult> ParseResult(const std::string& text)
 {
@@ -344,8 +348,8 @@ std::optional<std::string> WxUiHost::DoOpenFile(const FileRequest& request)
         if (*answer == "Cancel") return std::nullopt;
         return answer;
     }
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), W(request.initialName), Wildcard(request.filters),
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), W(request.initialName), W(texts.wildcard),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return dlg.GetPath().utf8_string();
@@ -358,8 +362,8 @@ std::vector<std::string> WxUiHost::DoOpenFiles(const FileRequest& request)
         if (*answer == "Cancel") return {};
         return {*answer};
     }
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), W(request.initialName), Wildcard(request.filters),
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), W(request.initialName), W(texts.wildcard),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return {};
     wxArrayString paths;
@@ -380,9 +384,9 @@ std::optional<std::string> WxUiHost::DoSaveFile(const FileRequest& request)
     const bool pattern = request.initialName.find_first_of("*?") != std::string::npos;
     long style = wxFD_SAVE;
     if (request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), pattern ? wxString() : W(request.initialName),
-                     Wildcard(request.filters), style);
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), pattern ? wxString() : W(request.initialName),
+                     W(texts.wildcard), style);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     wxFileName name(dlg.GetPath());
     if (!request.defaultExtension.empty() && !name.HasExt()) name.SetExt(W(request.defaultExtension));
