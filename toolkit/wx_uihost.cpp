@@ -1,5 +1,6 @@
 #include "toolkit/wx_uihost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -33,6 +34,40 @@ constexpr int kWindowAnswerMilliseconds = 700;
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 }  // namespace
+
+std::string WrapLongWords(const std::string& text, size_t width)
+{
+    const auto lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::string out;
+    size_t run = 0;                          // characters since the last blank or line break
+    size_t slash = std::string::npos;        // where a break after the run's last '/' goes
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\n' || c == '\t') {
+            out += c;
+            run = 0;
+            slash = std::string::npos;
+            continue;
+        }
+        if (lead(c)) {
+            if (run == width && width > 0) {
+                if (slash != std::string::npos && slash < out.size()) {
+                    out.insert(slash, 1, '\n');
+                    run = static_cast<size_t>(std::count_if(out.begin() + static_cast<std::ptrdiff_t>(slash) + 1,
+                                                            out.end(), lead));
+                } else {
+                    out += '\n';
+                    run = 0;
+                }
+                slash = std::string::npos;
+            }
+            ++run;
+        }
+        out += c;
+        if (c == '/') slash = out.size();
+    }
+    return out;
+}
 
 FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
 {
@@ -295,7 +330,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         const MsgResult result = r && IsButtonOf(*r, request.buttons) ? *r : DismissResult(request.buttons);
         // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
         // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(request.text), caption, style & ~wxICON_NONE);
+        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
         wxTimer close;
         close.Bind(wxEVT_TIMER, [this, &box, &close](wxTimerEvent&) {
             // A window opened over the box (a question nested in it) is answered first: the
@@ -313,7 +348,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         --windowAnswers_;
         return dismissing_ ? DismissResult(request.buttons) : result;
     }
-    wxMessageDialog box(Parent(), W(request.text), caption, style);
+    wxMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style);
     const int lang = Language();
     const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
     box.SetOKCancelLabels("OK", cancel);

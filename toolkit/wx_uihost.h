@@ -31,6 +31,10 @@ struct FileDialogTexts {
 };
 FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language);
 
+// A message box's text with every run of more than `width` characters without a blank (a long
+// path) broken into lines, after a '/' where there is one: the box keeps within the screen.
+std::string WrapLongWords(const std::string& text, size_t width = 72);
+
 wxString ProgramCaption();
 void SetProgramCaption(const std::string& name);
 
