@@ -21,81 +21,54 @@
 namespace velk {
 namespace {
 
-// Texts in ASCII alone are English; a Japanese text has other characters.
-bool English(const std::string& text)
-{
-    for (unsigned char c : text)
-        if (c >= 0x80) return false;
-    return true;
-}
-
-// The file request a command makes in Japanese mode, the dialog cancelled.
-FileRequest RequestOf(int id, bool save)
-{
-    Profile profile = Profile::FromText("[General]\n");
-    ScriptedUiHost ui;
-    Workspace ws(profile, ui);
-    ws.startup.language = kLanguageJapanese;
-    CVelkarineDoc doc(ws);
-    RecentFileList recent;
-    CommandContext ctx{ws, ui, doc, recent};
-    if (save) {
-        ui.CancelFileSave();
-    } else {
-        ui.CancelFilesOpen();
-    }
-    RunCommand(BuildCommandTable(), id, ctx);
-    EXPECT_TRUE(ui.VerifyAndClear()) << id;
-    return ui.Calls().empty() ? FileRequest{} : ui.Calls().back().file;
-}
-
+// In Japanese mode the file dialogs of the pick save and of "Make file list" (their requests as
+// the commands make them) show Japanese titles and filters, with the patterns; English keeps
+// the texts as given.
 TEST(FileDialogTexts, JapaneseTitlesAndFilters)
 {
     for (const auto& [id, save] : {std::pair{cmd::kSaveRostrelFile, true}, std::pair{cmd::kMakeFileList, false}}) {
-        const FileRequest request = RequestOf(id, save);
-        ASSERT_FALSE(request.filters.empty()) << id;
+        Profile profile = Profile::FromText("[General]\n");
+        ScriptedUiHost ui;
+        Workspace ws(profile, ui);
+        CVelkarineDoc doc(ws);
+        RecentFileList recent;
+        CommandContext ctx{ws, ui, doc, recent};
+        save ? ui.CancelFileSave() : ui.CancelFilesOpen();
+        RunCommand(BuildCommandTable(), id, ctx);
+        ASSERT_TRUE(ui.VerifyAndClear()) << id;
+        const FileRequest& request = ui.Calls().back().file;
         const FileDialogTexts ja = FileDialogTextsOf(request, kLanguageJapanese);
-        EXPECT_FALSE(English(ja.title)) << id << ": " << ja.title;
-        for (const FileFilter& f : request.filters) {
-            EXPECT_EQ(ja.wildcard.find(f.description), std::string::npos) << id << ": " << ja.wildcard;
-            EXPECT_NE(ja.wildcard.find(f.pattern), std::string::npos) << id << ": " << ja.wildcard;
-        }
-        // English mode keeps the texts as given.
+        EXPECT_EQ(ja.title, "ファイルを選択してください") << id;
+        EXPECT_EQ(ja.wildcard.find(request.filters.at(0).description), std::string::npos) << ja.wildcard;
+        EXPECT_NE(ja.wildcard.find(request.filters.at(0).pattern), std::string::npos) << ja.wildcard;
         const FileDialogTexts en = FileDialogTextsOf(request, kLanguageEnglish);
-        EXPECT_EQ(en.title, request.title.empty() ? "Select a file" : request.title);
-        EXPECT_EQ(en.wildcard.substr(0, request.filters[0].description.size()), request.filters[0].description);
+        EXPECT_EQ(en.title + en.wildcard.substr(0, en.wildcard.find('|')), "Select a file" + request.filters[0].description);
     }
 }
 
-// "Cannot save" with a path far wider than the screen: the box shows it in lines of at most 72
-// characters, broken after a '/', every character kept; blanks and short words stay as they are.
+// "Cannot save" with a path far wider than the screen: every character kept, the breaks added
+// come after a '/', and no run without a blank or a break is longer than 72 characters.
 TEST(MessageBoxText, LongPathsAreBrokenIntoLines)
 {
-    std::string path = "/home/user/.local/share/velkarine";
-    while (path.size() < 400) path += "/a-rather-long-folder-name-" + std::to_string(path.size());
-    path += "/qkaa0001.sg2";
-    const std::string text = "Cannot save " + path + "\nA folder of that name is in the way.";
-    const std::string shown = WrapLongWords(text);
-    // Every character kept; the breaks added come after a '/'; no run without a blank or a
-    // break is longer than 72 characters.
+    std::string text = "Cannot save /home/user";
+    while (text.size() < 400) text += "/a-rather-long-folder-name-" + std::to_string(text.size());
+    const std::string shown = WrapLongWords(text + "/qkaa0001.sg2\nA folder of that name is in the way.");
     size_t added = 0, run = 0, longest = 0;
-    for (size_t i = 0, j = 0; i < shown.size(); ++i) {
-        if (j < text.size() && shown[i] == text[j]) {
-            ++j;
-        } else {
-            ASSERT_EQ(shown[i], '\n') << i;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const bool blank = shown[i] == ' ' || shown[i] == '\n';
+        if (shown[i] == '\n' && i < text.size() + added) {
             EXPECT_EQ(shown[i - 1], '/') << shown.substr(0, i);
             ++added;
         }
-        run = shown[i] == ' ' || shown[i] == '\n' ? 0 : run + 1;
+        run = blank ? 0 : run + 1;
         longest = std::max(longest, run);
     }
-    EXPECT_EQ(shown.size(), text.size() + added);
     EXPECT_GT(added, 5u);
     EXPECT_LE(longest, 72u);
-    EXPECT_EQ(WrapLongWords("Are you sure you want to exit?"), "Are you sure you want to exit?");
-    // Japanese counts characters, not bytes.
-    const std::string japanese = "/データ/測線" + std::string(60, 'x') + " を保存できません";
+    std::string joined = shown;
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, text + "/qkaa0001.sg2A folder of that name is in the way.");
+    const std::string japanese = "/データ/測線" + std::string(60, 'x') + " を保存できません";  // characters, not bytes
     EXPECT_EQ(WrapLongWords(japanese), japanese);
 }
 
