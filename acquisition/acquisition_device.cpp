@@ -361,7 +361,7 @@ int CAcquisitionDevice::SaveRecord(const Matrix2D<float>& traces, std::span<cons
     if (fs::exists(path, ec)) {
         const std::string question =
             FormatC(Msg(language, "%s already exists. Overwrite it?", "%s は既に存在します。上書きしますか?").c_str(), path.c_str());
-        if (ui.Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return 0;
+        if (ui.AskBeforeReplacing(question) != MsgResult::Yes) return 0;
     }
     // Before any record was read there is no time or stack to tell: the writer's fixed strings stay.
     const Seg2RecordFacts facts{recordTime, std::max(stackCount, 1), recordRead == 1};

@@ -478,7 +478,7 @@ std::string CAcquisitionManager::WriteLineResultFile(TraveltimeTextSet set)
         const std::string question = FormatC(
             Msg(ctx_.language, "%s already exists. Overwrite it?", "%s は既に存在します。上書きしますか?").c_str(),
             path.c_str());
-        if (ctx_.ui->Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return {};
+        if (ctx_.ui->AskBeforeReplacing(question) != MsgResult::Yes) return {};
     }
     if (!ctx_.services || ctx_.services->SaveRostrelFile(path, set) != 1) return {};
     RegisterLineResultFile(name);
@@ -504,7 +504,7 @@ void CAcquisitionManager::ChangeLineIndex(int index)
     if (ctx_.group && ctx_.group->entryCount > 0 && ctx_.ui) {
         const std::string question = Msg(ctx_.language, "Line ID was changed. Make new file list?",
                                          "ラインIDが変更されました。新しいファイルリストを作りますか?");
-        if (ctx_.ui->Message(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+        if (ctx_.ui->AskBeforeReplacing(question) == MsgResult::Yes) {
             StartRecordList(*ctx_.group);
         }
     }

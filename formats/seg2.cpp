@@ -1133,8 +1133,8 @@ SaveOutcome CSeg2FileDlg::SaveSeg2Dialog(UiHost& ui, int language, const Matrix2
                        path.find(".DAT") != std::string::npos || path.find(".SG2") != std::string::npos;
     if (!named) path += ".dat";
     if (::access(path.c_str(), F_OK) == 0) {
-        if (ui.Message(Msg(language, "Are you sure you want to over write?", "上書きしてもよろしいですか?"),
-                       MsgButtons::OkCancel, MsgIcon::Question) != MsgResult::Ok)
+        if (ui.AskBeforeReplacing(Msg(language, "Are you sure you want to over write?", "上書きしてもよろしいですか?"),
+                                  MsgButtons::OkCancel) != MsgResult::Ok)
             return SaveOutcome::Cancelled;
     }
     const WriteStatus status = WriteSeg2File(path, rows, headers, count, 4, 1.0f, nullptr, image);

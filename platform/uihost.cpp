@@ -464,6 +464,11 @@ MsgResult UiHost::Message(std::string text, MsgButtons buttons, MsgIcon icon, st
     return DoMessage(MessageRequest{std::move(text), buttons, icon, std::move(caption)});
 }
 
+MsgResult UiHost::AskBeforeReplacing(std::string text, MsgButtons buttons)
+{
+    return DoMessage(MessageRequest{std::move(text), buttons, MsgIcon::Question, {}, true});
+}
+
 int UiHost::TwoChoice(const TwoChoiceRequest& request) {
     TwoChoiceRequest r = request;
     if (r.defaultChoice != 2) r.defaultChoice = 1;

@@ -32,6 +32,9 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     std::string caption{};  // empty: the program's name
+    // A question whose Yes (or OK) replaces or deletes data: No (or Cancel) has the focus, so
+    // that Enter keeps the data.
+    bool defaultNo = false;
 };
 
 // True when `result` is one of the buttons of `buttons`.
@@ -285,6 +288,9 @@ public:
     MsgResult Message(const MessageRequest& request);
     MsgResult Message(std::string text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                       std::string caption = {});
+
+    // A question (Yes/No unless given) whose Yes replaces or deletes data: the focus on No.
+    MsgResult AskBeforeReplacing(std::string text, MsgButtons buttons = MsgButtons::YesNo);
 
     // Returns 1 or 2.
     int TwoChoice(const TwoChoiceRequest& request);

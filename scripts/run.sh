@@ -3,10 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-cmake -S . -B build -G Ninja -DVELK_TESTS=OFF >/dev/null
-cmake --build build
-if [ -x build/app/ui/Velkarine ]; then
-  exec build/app/ui/Velkarine "$@" data/sample-shot.sg2
+source scripts/build-options.sh
+velk_configure_run . "$VELK_RUN_DIR"
+if grep -q '^VELK_GUI:BOOL=ON' "$VELK_RUN_DIR/CMakeCache.txt"; then
+  cmake --build "$VELK_RUN_DIR" --target Velkarine Nordalis
+  exec "$VELK_RUN_DIR/app/ui/Velkarine" "$@" data/sample-shot.sg2
 else
-  exec build/app/smoke/velkarine_smoke "$@"
+  cmake --build "$VELK_RUN_DIR" --target velkarine_smoke
+  exec "$VELK_RUN_DIR/app/smoke/velkarine_smoke" "$@"
 fi

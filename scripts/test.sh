@@ -11,23 +11,44 @@ step() { echo; echo "=== $*"; }
 fail() { echo "FAILED: $*"; status=1; }
 
 bash scripts/setup-deps.sh || { echo "dependency set-up failed"; exit 1; }
+source scripts/build-options.sh
+build=$VELK_TEST_DIR
 
 step "house rules"
 bash scripts/check-core.sh "$root" || fail "house rules"
 
+step "build options: the run command leaves the tests in place"
+# Configured only (no build), in a scratch folder: as run.sh does, then as below; the normal
+# build must find its tests, the GUI tests among them. And run.sh after this step's configure
+# leaves the options as they were.
+scratch=$(mktemp -d)
+velk_configure_run . "$scratch/$VELK_RUN_DIR" && velk_configure_test . "$scratch/$VELK_TEST_DIR" \
+  || fail "configure as run.sh, then as test.sh"
+count=$(velk_test_count "$scratch/$VELK_TEST_DIR")
+echo "tests after run.sh, then test.sh: ${count:-none}"
+[ "${count:-0}" -gt 0 ] || fail "no tests after run.sh, then test.sh"
+(cd "$scratch/$VELK_TEST_DIR" && ctest -N 2>/dev/null) | grep 'gui_tests' >/dev/null || fail "no GUI tests after run.sh, then test.sh"
+options() { grep -E '^(CMAKE_BUILD_TYPE|VELK_[A-Z]+):' "$1/CMakeCache.txt"; }
+before=$(options "$scratch/$VELK_TEST_DIR")
+velk_configure_run . "$scratch/$VELK_RUN_DIR" || fail "configure as run.sh, after test.sh"
+[ "$before" = "$(options "$scratch/$VELK_TEST_DIR")" ] || fail "run.sh changes the options of the normal build"
+rm -rf "$scratch"
+
 step "normal build and tests"
-if cmake -S . -B build -G Ninja -DVELK_WERROR=ON >/dev/null && cmake --build build -j "$jobs"; then
-  # GUI tests need a display; xvfb-run gives them one.
-  (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") 2>&1 | tee build/ctest.log
+rm -f "$build/ctest.log"
+if velk_configure_test . "$build" && cmake --build "$build" -j "$jobs"; then
+  # GUI tests need a display; xvfb-run gives them one. No test found is a failure.
+  (cd "$build" && xvfb-run -a ctest --no-tests=error --output-on-failure -j "$jobs") 2>&1 | tee "$build/ctest.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "tests"
 else
   fail "normal build"
 fi
 
 step "sanitizer build (ASan + UBSan) of the non-GUI tests"
-if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_GUI=OFF -DVELK_WERROR=ON >/dev/null \
+if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_GUI=OFF -DVELK_WERROR=ON \
+     -DVELK_TESTS=ON -DVELK_FUZZ=OFF -DVELK_BENCH=OFF >/dev/null \
    && cmake --build build-asan -j "$jobs"; then
-  (cd build-asan && ctest --output-on-failure -j "$jobs" -LE gui) || fail "sanitizer tests"
+  (cd build-asan && ctest --no-tests=error --output-on-failure -j "$jobs" -LE gui) || fail "sanitizer tests"
 else
   fail "sanitizer build"
 fi
@@ -62,5 +83,5 @@ fi
 echo
 if [ $status -eq 0 ]; then echo "ALL CHECKS PASSED"; else echo "SOME CHECKS FAILED"; fi
 # The normal build's ctest summary closes the run.
-grep -E '^[0-9]+% tests passed' build/ctest.log 2>/dev/null | tail -1
+grep -E '^[0-9]+% tests passed' "$build/ctest.log" 2>/dev/null | tail -1
 exit $status

@@ -33,16 +33,55 @@ constexpr int kWindowAnswerMilliseconds = 700;
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-wxString Wildcard(const std::vector<FileFilter>& filters)
+}  // namespace
+
+std::string WrapLongWords(const std::string& text, size_t width)
 {
-    if (filters.empty()) return "*";
-    wxString wildcard;
-    for (const FileFilter& f : filters) {
-        if (!wildcard.empty()) wildcard += "|";
-        wildcard += W(f.description) + "|" + W(CaseBlindPatterns(f.pattern));
+    const auto lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    std::string out;
+    size_t run = 0;                          // characters since the last blank or line break
+    size_t slash = std::string::npos;        // where a break after the run's last '/' goes
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\n' || c == '\t') {
+            out += c;
+            run = 0;
+            slash = std::string::npos;
+            continue;
+        }
+        if (lead(c)) {
+            if (run == width && width > 0) {
+                if (slash != std::string::npos && slash < out.size()) {
+                    out.insert(slash, 1, '\n');
+                    run = static_cast<size_t>(std::count_if(out.begin() + static_cast<std::ptrdiff_t>(slash) + 1,
+                                                            out.end(), lead));
+                } else {
+                    out += '\n';
+                    run = 0;
+                }
+                slash = std::string::npos;
+            }
+            ++run;
+        }
+        out += c;
+        if (c == '/') slash = out.size();
     }
-    return wildcard;
+    return out;
 }
+
+FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
+{
+    FileDialogTexts t;
+    t.title = Msg(language, request.title.empty() ? "Select a file" : request.title);
+    if (request.filters.empty()) t.wildcard = "*";
+    for (const FileFilter& f : request.filters) {
+        if (!t.wildcard.empty()) t.wildcard += "|";
+        t.wildcard += Msg(language, f.description) + "|" + CaseBlindPatterns(f.pattern);
+    }
+    return t;
+}
+
+namespace {
 
 std::optional<MsgResult> ParseResult(const std::string& text)
 {
@@ -282,12 +321,16 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
     case MsgIcon::Error: style |= wxICON_ERROR; break;
     case MsgIcon::Question: style |= wxICON_QUESTION; break;
     }
+    if (request.defaultNo) {
+        if (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel) style |= wxNO_DEFAULT;
+        if (request.buttons == MsgButtons::OkCancel) style |= wxCANCEL_DEFAULT;
+    }
     if (inWindow) {
         std::optional<MsgResult> r = ParseResult(answer->substr(std::string_view(kWindowAnswer).size()));
         const MsgResult result = r && IsButtonOf(*r, request.buttons) ? *r : DismissResult(request.buttons);
         // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
         // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(request.text), caption, style & ~wxICON_NONE);
+        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
         wxTimer close;
         close.Bind(wxEVT_TIMER, [this, &box, &close](wxTimerEvent&) {
             // A window opened over the box (a question nested in it) is answered first: the
@@ -305,7 +348,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         --windowAnswers_;
         return dismissing_ ? DismissResult(request.buttons) : result;
     }
-    wxMessageDialog box(Parent(), W(request.text), caption, style);
+    wxMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style);
     const int lang = Language();
     const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
     box.SetOKCancelLabels("OK", cancel);
@@ -340,8 +383,8 @@ std::optional<std::string> WxUiHost::DoOpenFile(const FileRequest& request)
         if (*answer == "Cancel") return std::nullopt;
         return answer;
     }
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), W(request.initialName), Wildcard(request.filters),
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), W(request.initialName), W(texts.wildcard),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return dlg.GetPath().utf8_string();
@@ -354,8 +397,8 @@ std::vector<std::string> WxUiHost::DoOpenFiles(const FileRequest& request)
         if (*answer == "Cancel") return {};
         return {*answer};
     }
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), W(request.initialName), Wildcard(request.filters),
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), W(request.initialName), W(texts.wildcard),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return {};
     wxArrayString paths;
@@ -376,9 +419,9 @@ std::optional<std::string> WxUiHost::DoSaveFile(const FileRequest& request)
     const bool pattern = request.initialName.find_first_of("*?") != std::string::npos;
     long style = wxFD_SAVE;
     if (request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
-    wxFileDialog dlg(Parent(), request.title.empty() ? wxString(wxFileSelectorPromptStr) : W(request.title),
-                     W(request.initialFolder), pattern ? wxString() : W(request.initialName),
-                     Wildcard(request.filters), style);
+    const FileDialogTexts texts = FileDialogTextsOf(request, Language());
+    wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), pattern ? wxString() : W(request.initialName),
+                     W(texts.wildcard), style);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     wxFileName name(dlg.GetPath());
     if (!request.defaultExtension.empty() && !name.HasExt()) name.SetExt(W(request.defaultExtension));

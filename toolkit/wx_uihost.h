@@ -23,6 +23,18 @@ class UiScript;
 
 // The caption of boxes and dialogs that name none: the running program's name, "Velkarine"
 // unless the program sets its own at start-up (the viewer: "Nordalis").
+// What a file dialog shows in the interface language: its title ("Select a file" when the
+// request gives none) and its filters, as the toolkit's wildcard ("description|patterns|...").
+struct FileDialogTexts {
+    std::string title;
+    std::string wildcard;
+};
+FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language);
+
+// A message box's text with every run of more than `width` characters without a blank (a long
+// path) broken into lines, after a '/' where there is one: the box keeps within the screen.
+std::string WrapLongWords(const std::string& text, size_t width = 72);
+
 wxString ProgramCaption();
 void SetProgramCaption(const std::string& name);
 

@@ -49,8 +49,10 @@ struct BannerRow {
 };
 
 // Where the banner stands: at `x` on the first row, clear of its texts, while it ends inside the
-// window; else at the window's right edge on the first row where that is clear of the texts
-// (the first row when none is).
+// window; else at the window's right edge on the first row where that is clear of the texts.
+// Where no row has room (a record's axis labels fill the rows below the first in a narrow
+// window), it stays clear of the first row's texts and runs past the window's edge: scrolled
+// into sight, it reads whole, never over the status text.
 LPoint PlaceBanner(const RecordPaint& paint, int x, int width, const std::vector<BannerRow>& rows)
 {
     const int first = BannerClearOf(x, width, rows.front().texts);
@@ -59,7 +61,7 @@ LPoint PlaceBanner(const RecordPaint& paint, int x, int width, const std::vector
     const int right = std::max(edge - width, 0);
     for (const BannerRow& row : rows)
         if (BannerClearOf(right, width, row.texts) == right) return {right, row.y};
-    return {right, rows.front().y};
+    return {first, rows.front().y};
 }
 
 }  // namespace

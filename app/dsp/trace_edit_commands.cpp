@@ -207,8 +207,8 @@ int OnKillTrace(Workspace& ws, UiHost& ui)
         store.ComputeImagMaxima();
     }
     if (FileGroupHasFiles(ws) &&
-        ui.Message(Msg(Language(ws), "Kill trace for all waveform data ?", "全ての波形データのトレースを消去しますか ?"),
-                   MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+        ui.AskBeforeReplacing(Msg(Language(ws), "Kill trace for all waveform data ?", "全ての波形データのトレースを消去しますか ?")) ==
+            MsgResult::Yes) {
         ws.fileGroup.KillTraces(receivers);
     }
     return 1;

@@ -147,9 +147,8 @@ std::optional<StepTarget> TargetOfStep(StepContext& c, bool forward)
 bool SaveModifiedMember(StepContext& c, const StepTarget& t)
 {
     if (t.project || c.ws.display.modified != 1) return true;
-    const MsgResult answer = c.ui.Message(
-        Msg(c.ws.startup.language, kOverwriteModifiedText, "波形データが変更されています ! \n\n 現在のファイルに上書きしますか ?"),
-        MsgButtons::YesNo, MsgIcon::Question);
+    const MsgResult answer = c.ui.AskBeforeReplacing(
+        Msg(c.ws.startup.language, kOverwriteModifiedText, "波形データが変更されています ! \n\n 現在のファイルに上書きしますか ?"));
     return answer != MsgResult::Yes || SaveMember(c, t.current);
 }
 

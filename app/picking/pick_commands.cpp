@@ -220,7 +220,7 @@ int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, Travelti
     if (askOtherKind) {
         const TraveltimeTextSet declared = TraveltimeFileSetOf(path);
         if (declared != TraveltimeTextSet::None && declared != which &&
-            ui.Message(ReplaceOtherKindQuestion(language, which, path), MsgButtons::YesNo, MsgIcon::Question) !=
+            ui.AskBeforeReplacing(ReplaceOtherKindQuestion(language, which, path)) !=
                 MsgResult::Yes) {
             return 0;
         }

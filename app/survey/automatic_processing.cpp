@@ -341,13 +341,12 @@ int GroupAutoPickFirstArrivals(CommandContext& ctx, bool askBeforeReplacing)
         });
         if (!held) return true;
         if (answer == Answer::NotAsked) {
-            const MsgResult r = ctx.ui.Message(
+            const MsgResult r = ctx.ui.AskBeforeReplacing(
                 Msg(language,
                     "The traveltime data already holds picks of shots in this file list.\n"
                     "Replace them with automatic picks ?\n(No: keep them and pick only the other shots)",
                     "走時データにはこのファイルリストの震源の読み取り値が既にあります。\n"
-                    "自動読み取りで置き換えますか ?\n(いいえ: それらを残して他の震源だけを読み取ります)"),
-                MsgButtons::YesNo, MsgIcon::Question);
+                    "自動読み取りで置き換えますか ?\n(いいえ: それらを残して他の震源だけを読み取ります)"));
             answer = r == MsgResult::Yes ? Answer::Replace : Answer::Keep;
         }
         return answer == Answer::Replace;

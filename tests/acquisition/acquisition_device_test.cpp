@@ -448,6 +448,9 @@ TEST(AcquisitionDeviceSave, RefusedSaveChangesNothing)
         rig.ui.ExpectMessage(FormatC(c.message, path.c_str()), c.answer);
         EXPECT_EQ(rig.Save(), 0) << c.folder;
         EXPECT_TRUE(rig.ui.VerifyAndClear()) << c.folder;
+        if (c.answer == MsgResult::No) {
+            EXPECT_TRUE(rig.ui.FocusOnNo(FormatC(c.message, path.c_str())));
+        }
         EXPECT_EQ(rig.device.NextID, 1);
         EXPECT_EQ(rig.device.stackCount, 1);
         EXPECT_EQ(rig.group.entryCount, 0);

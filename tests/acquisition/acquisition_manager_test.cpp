@@ -124,6 +124,7 @@ TEST(AcquisitionManager, NewLinesTakeUnusedIdsAndAskBeforeAnEarlierLinesFile)
     l.ui.ExpectMessage(pvs + " already exists. Overwrite it?", MsgButtons::YesNo, MsgResult::No);
     EXPECT_EQ(l.m.WriteLineResultFile(TraveltimeTextSet::FirstArrivals), "");
     EXPECT_TRUE(l.services.calls.empty());
+    EXPECT_TRUE(l.ui.FocusOnNo(pvs + " already exists. Overwrite it?"));
     l.ui.ExpectMessage(pvs + " already exists. Overwrite it?", MsgButtons::YesNo, MsgResult::Yes);
     EXPECT_EQ(l.m.WriteLineResultFile(TraveltimeTextSet::FirstArrivals), pvs);
     EXPECT_EQ(l.m.WriteLineResultFile(TraveltimeTextSet::FirstArrivals), pvs);  // its own file again: no question
@@ -164,6 +165,7 @@ TEST(AcquisitionManager, ChangeLineIndexAndReopening)
         l.ui.ExpectMessage("Line ID was changed. Make new file list?", MsgButtons::YesNo, c.answer);
         l.m.ChangeLineIndex(27);
         EXPECT_EQ(l.group.entryCount, c.count);
+        EXPECT_TRUE(l.ui.FocusOnNo("Line ID was changed. Make new file list?"));
         EXPECT_EQ(l.m.LineId(), "bb");
     }
     // Reopening asks about no other line, even when the next line's file exists.

@@ -151,7 +151,7 @@ TEST(DialogTexts, EveryDialogIsJapaneseInJapaneseMode)
         Of<CGeometryDlg>,           Of<CInputIntegerDlg>,       Of<CReceiverIntervalDlg>,
         Of<CSetIdDlg>,              Of<CSetLineIdDlg>,          Of<CSetPositionDlg>,
         Of<CShotCountDlg>,          Of<CStepConfirmDlg>,        Of<CUseFileInfoDlg>,
-        Of<CAuxChannelCountDlg>,
+        Of<CAuxChannelCountDlg>,    Of<CPropertyDlg>,
         [] { static NullUiHost ui; static FileListEditModel list; return list.Request(kJa, ui); },
         [] { static NullUiHost ui; static CGeometrySetupDlg g; return g.Request(ui, kJa); },
         [] { return BandPassDialogRequest(bandPass); },

@@ -273,6 +273,7 @@ TEST(SaveSeg2Dialog, AsksBeforeOverwritingAndCancelKeepsTheFile)
     ui.ExpectMessage("Are you sure you want to over write?", MsgButtons::OkCancel, MsgResult::Cancel);
     EXPECT_EQ(CSeg2FileDlg().SaveSeg2Dialog(ui, kLanguageEnglish, r.rows, r.headers, 1), SaveOutcome::Cancelled);
     EXPECT_EQ(testing::ReadFileText(folder.File("old.dat")), "old");
+    EXPECT_TRUE(ui.FocusOnNo("Are you sure you want to over write?"));
 
     ui.AnswerFileSave(folder.File("old.dat"));
     ui.ExpectMessage("Are you sure you want to over write?", MsgButtons::OkCancel, MsgResult::Ok);

@@ -121,6 +121,13 @@ public:
     std::vector<std::string> Questions() const;  // two-choice questions, in order
     std::vector<std::shared_ptr<const ProgressRecord>> Progresses() const;
     void ClearCalls() { calls_.clear(); }
+    // The last message box with this text had the focus on No (or Cancel): Enter keeps the data.
+    bool FocusOnNo(const std::string& text) const
+    {
+        for (auto c = calls_.rbegin(); c != calls_.rend(); ++c)
+            if (c->kind == UiCallKind::Message && c->text == text) return c->message.defaultNo;
+        return false;
+    }
 
 protected:
     MsgResult DoMessage(const MessageRequest& request) override;

@@ -301,6 +301,7 @@ TEST_F(TraceEdit, KillZeroesSelectedTracesAndOnYesTheGroupsTraces)
     Select({2});
     ui.ExpectMessage("Kill trace for all waveform data ?", MsgButtons::YesNo, MsgResult::Yes);
     ASSERT_EQ(OnKillTrace(*ws, ui), 1);
+    EXPECT_TRUE(ui.FocusOnNo("Kill trace for all waveform data ?"));
     EXPECT_EQ(Row(2, 30), std::vector<float>(30, 0.0f));
     EXPECT_NE(Row(1, 30), std::vector<float>(30, 0.0f));
     EXPECT_EQ(ws->display.modified, 1);

@@ -171,6 +171,7 @@ TEST_F(NextFile, NoWritesNothingAndMovesOn)
     ui.ExpectMessage(kOverwriteModifiedText, MsgButtons::YesNo, MsgResult::No);
     EXPECT_EQ(Next(), 1);
     EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(ui.FocusOnNo(kOverwriteModifiedText));
     EXPECT_EQ(ReadFileText(group.paths[0]), "old");
     EXPECT_EQ(FirstSample(), 2000.0f);
     EXPECT_EQ(ws->display.modified, 0);

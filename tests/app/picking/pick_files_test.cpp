@@ -447,6 +447,7 @@ TEST_F(PickTest, AnEmptySetReplacesNoFileAndTheOtherKindIsAskedAbout)
     ui.ExpectMessage(question, MsgButtons::YesNo, MsgResult::No);
     Run(cmd::kSaveRostrelFile);
     EXPECT_EQ(ReadFileText(pvs), curves);
+    EXPECT_TRUE(ui.FocusOnNo(question));
     ui.AnswerFileSave(pvs);
     ui.ExpectMessage(question, MsgButtons::YesNo, MsgResult::Yes);
     ui.ExpectMessage("Rostrel file has been saved");
@@ -461,6 +462,7 @@ TEST_F(PickTest, AnEmptySetReplacesNoFileAndTheOtherKindIsAskedAbout)
                      MsgResult::No);
     Run(cmd::kSaveRostrelFile);
     EXPECT_EQ(ReadFileText(pvs), arrivals);
+    EXPECT_TRUE(ui.FocusOnNo(pvs + " holds first-arrival data.\nReplace it with the phase-velocity curves?"));
 }
 
 TEST_F(PickTest, UpdatingTheCurvesPublishesTheSetToAnOpenBlock)

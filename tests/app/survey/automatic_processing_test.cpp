@@ -259,6 +259,7 @@ TEST_F(Automatic, GroupPickingRestoresTheRecordWithItsPicks)
     CommandContext menu = Ctx();
     EXPECT_EQ(RunCommand(table, cmd::kGroupAutoPickFirstArrivals, menu), 1);
     EXPECT_EQ(set.T(0, 1), 99.0f) << "No keeps the corrected shot";
+    EXPECT_TRUE(ui.FocusOnNo(question));
     EXPECT_EQ(ws.store.Params().pickTimes[1], 99.0f);
     EXPECT_EQ(set.shotCount, 2);
     EXPECT_EQ(set.T(1, 1), secondShot);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/formats/file_road_fixture.h"
@@ -13,6 +14,8 @@
 #include "formats/load_target.h"
 #include "formats/seg2.h"
 #include "platform/byte_io.h"
+#include "platform/language.h"
+#include "platform/numtext.h"
 #include "tests/formats/import_fixtures.h"
 
 namespace velk {
@@ -226,6 +229,33 @@ TEST_F(Batch, BandPassMatchesTheReference)
     ui.ExpectMessage("Wrong filter parameters !");
     ui.ExpectMessage("BPF has been finished !");
     EXPECT_EQ(Do(BatchBandPassCommand), 0);
+}
+
+// An output that cannot be written says why, in the interface language, and the batch goes on
+// to its end.
+TEST_F(Batch, AnOutputThatCannotBeWrittenSaysWhy)
+{
+    Matrix2D<float> rows(0, 0, 0, 63);
+    std::vector<CTraceHeader> headers(1);
+    headers[0].Set(1, 0, 0, 1, 1, 0.0f, 1000.0f, 64);
+    const std::string in = folder.File("line1.dat");
+    ASSERT_TRUE(WriteSeg2File(in, rows, headers, 1, 4, 1.0f).ok);
+    const std::string out = folder.File("line1_BPF.8hd");
+    std::filesystem::create_directory(out);  // a folder where the output goes
+    ws.settings.bpfLowCut = 5.0f;
+    ws.settings.bpfHighCut = 100.0f;
+    for (const auto& [language, says] :
+         {std::pair{-1, "The file %s could not be written !\nA folder of that name is in the way."},
+          std::pair{1, "ファイル %s を書き込めませんでした !\n同じ名前のフォルダがあります。"}}) {
+        ws.startup.language = language;
+        ui.AnswerFilesOpen({in});
+        ui.AnswerDialog("CBandPassDlg");
+        ui.ExpectMessage(FormatC(says, out.c_str()));
+        ui.ExpectMessage(Msg(language, "BPF has been finished !", "BPF が終了しました !"));
+        Do(BatchBandPassCommand);
+        EXPECT_TRUE(ui.VerifyAndClear());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(out));
 }
 
 TEST_F(Batch, BandPassShowsTraceProgressOnlyForLongTransforms)
