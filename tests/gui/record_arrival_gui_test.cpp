@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/command_table.h"
+#include "app/dsp/trace_edit_menu.h"
 #include "app/formats/seg2_commands.h"
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
@@ -393,12 +394,14 @@ TEST(RecordArrivalInTheProgram, AppendedShotsAndACmpGatherLeaveEachShotItsOwnPic
     }
 }
 
-// The three shots of a refraction line as it is recorded: a fixed spread of receivers 5 m apart
-// (0-115 m for the shots at 27.5 and 87.5 m, 60-175 m for the shot at 147.5 m), each recorded
-// with its own delay (0, +20 and +15 ms). Each shot opened alone with File > Open and picked
-// automatically, then the traveltime data saved; then the three appended, by "Append files
-// (select a folder)" and by File > Open "Append to present data", picked and saved. Each saved
-// file holds three shots of 24 picks, each pick that of its shot opened alone.
+// The three shots of a refraction line as it is recorded: receivers 5 m apart (0-115 m for the
+// shots at -2.5 and 27.5 m, 60-175 m for the shot at 87.5 m), each recorded with its own delay
+// (0, +20 and +15 ms). Each shot opened alone with File > Open and picked automatically, then the
+// traveltime data saved; then the three appended, by "Append files (select a folder)" and by
+// File > Open "Append to present data", picked and saved; that file opened onto the three
+// appended again and saved under a new name; the appended record picked again after "Edit
+// pre-trigger" answered OK as it stands; the three appended, picked, the last append undone.
+// Each saved file holds three shots of 24 picks, each pick that of its shot opened alone.
 TEST(RecordArrivalInTheProgram, AppendedFieldShotsArePickedAndSavedShotByShot)
 {
     PrivateDisplay display;
@@ -409,41 +412,50 @@ TEST(RecordArrivalInTheProgram, AppendedFieldShotsArePickedAndSavedShotByShot)
         std::string name;
         float first, source, delayMs;
     };
-    const std::vector<Shot> shots = {{"a.sg2", 0.0f, 27.5f, 0.0f}, {"b.sg2", 0.0f, 87.5f, 20.0f}, {"c.sg2", 60.0f, 147.5f, 15.0f}};
+    const std::vector<Shot> shots = {{"a.sg2", 0.0f, -2.5f, 0.0f}, {"b.sg2", 0.0f, 27.5f, 20.0f}, {"c.sg2", 60.0f, 87.5f, 15.0f}};
     std::filesystem::create_directories(folder.File("line"));
-    for (const Shot& shot : shots) {
+    for (size_t s = 0; s < shots.size(); ++s) {
         SimulatedLine line;
         line.spacing = 5.0f;
-        line.firstReceiver = shot.first;
-        line.delayMs = shot.delayMs;
-        ASSERT_TRUE(line.WriteShot(folder.File("line/" + shot.name), shot.source, static_cast<uint64_t>(shot.source)));
+        line.firstReceiver = shots[s].first;
+        line.delayMs = shots[s].delayMs;
+        ASSERT_TRUE(line.WriteShot(folder.File("line/" + shots[s].name), shots[s].source, s + 1));
     }
-    const auto path = [&](const Shot& shot) { return folder.File("line/" + shot.name); };
-    const auto save = [&](const std::string& saved, const std::string& report) {
-        return Command(cmd::kAutoPickFirstArrivals) + "; answer " + saved + "; answer OK" + Command(cmd::kSaveRostrelFile) +
-               "; report " + report;
-    };
+    const std::string pick = Command(cmd::kAutoPickFirstArrivals);
+    const auto save = [&](const std::string& saved) { return "; answer " + saved + "; answer OK" + Command(cmd::kSaveRostrelFile); };
     // File > Open: the file, new or appended (when traces are shown), the record's summary.
     const auto open = [&](const Shot& shot, const std::string& mode) {
-        return "; answer " + path(shot) + mode + "; answer OK" + Command(cmd::kFileOpen);
+        return "; answer " + folder.File("line/" + shot.name) + mode + "; answer OK" + Command(cmd::kFileOpen);
     };
     const std::string asNew = "; answer OK", appended = "; answer OK with File=Append to present data; answer OK";
+    const std::string appendTwo = open(shots[1], appended) + open(shots[2], appended);
 
     const std::string alone = folder.File("alone.vs"), aloneReport = folder.File("alone.txt");
     RunProgram(display, folder,
-               "sleep 300" + open(shots[0], "") + Command(cmd::kAutoPickFirstArrivals) + open(shots[1], asNew) +
-                   Command(cmd::kAutoPickFirstArrivals) + open(shots[2], asNew) + save(alone, aloneReport),
+               "sleep 300" + open(shots[0], "") + pick + open(shots[1], asNew) + pick + open(shots[2], asNew) + pick +
+                   save(alone) + "; report " + aloneReport,
                aloneReport, "record-arrival-field-alone.png");
     const std::string fromFolder = folder.File("folder.vs"), folderReport = folder.File("folder.txt");
     RunProgram(display, folder,
-               "sleep 300; answer " + folder.File("line") + "; answer OK; answer OK" + Command(cmd::kAppendFolder) +
-                   save(fromFolder, folderReport),
+               "sleep 300; answer " + folder.File("line") + "; answer OK; answer OK" + Command(cmd::kAppendFolder) + pick +
+                   save(fromFolder) + "; report " + folderReport,
                folderReport, "record-arrival-field-folder.png");
-    const std::string fromOpen = folder.File("open.vs"), openReport = folder.File("open.txt");
+    // "Edit pre-trigger": its dialog answered OK as it stands.
+    const std::string fromOpen = folder.File("open.vs"), pretrigger = folder.File("pretrigger.vs");
+    const std::string openReport = folder.File("open.txt");
     RunProgram(display, folder,
-               "sleep 300" + open(shots[0], "") + open(shots[1], appended) + open(shots[2], appended) +
-                   save(fromOpen, openReport),
+               "sleep 300" + open(shots[0], "") + appendTwo + pick + save(fromOpen) + "; answer OK" +
+                   Command(cmd::kEditPretrigger) + pick + save(pretrigger) + "; report " + openReport,
                openReport, "record-arrival-field-open.png");
+    // The picked record's last append undone, then saved; the three appended again and the file
+    // saved from them opened onto it, then saved under a new name.
+    const std::string undone = folder.File("undone.vs"), reopened = folder.File("reopened.vs");
+    const std::string undoReport = folder.File("undo.txt");
+    RunProgram(display, folder,
+               "sleep 300" + open(shots[0], "") + appendTwo + pick + Command(cmd::kEditUndo) + save(undone) +
+                   open(shots[0], asNew) + appendTwo + "; answer " + fromOpen + "; answer OK" +
+                   Command(cmd::kOpenRostrelFile) + save(reopened) + "; report " + undoReport,
+               undoReport, "record-arrival-field-undo.png");
 
     const auto expected = ReadSaved(alone);
     ASSERT_EQ(expected->shotCount, 3) << ReadFileText(alone);
@@ -458,10 +470,10 @@ TEST(RecordArrivalInTheProgram, AppendedFieldShotsArePickedAndSavedShotByShot)
         EXPECT_GT(earliest->second, shot.delayMs);
         EXPECT_LT(earliest->second, shot.delayMs + 10.0f);
     }
-    for (const std::string& saved : {fromFolder, fromOpen}) {
+    for (const std::string& saved : {fromFolder, fromOpen, reopened, pretrigger, undone}) {
         SCOPED_TRACE(saved);
         const auto set = ReadSaved(saved);
-        ASSERT_EQ(set->shotCount, 3) << ReadFileText(saved);
+        EXPECT_EQ(set->shotCount, 3) << ReadFileText(saved);
         for (const Shot& shot : shots) EXPECT_EQ(PicksOf(*set, shot.source), PicksOf(*expected, shot.source)) << shot.name;
     }
 }
