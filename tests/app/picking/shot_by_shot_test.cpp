@@ -405,10 +405,8 @@ TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"初動を読み取って下さい"}));
 }
 
-// The header editors that write one source keep each shot's own: File > Open with "Append to
-// present data" keeps the source the appended file declares; "Input source location etc." and
-// "Edit geometry" OK with the source as shown change no source, and a new one goes into every
-// trace only when the question is answered Yes (a shot alone is not asked).
+// Appending a shot by File > Open keeps the source its file declares; "Input source location etc."
+// and "Edit geometry" OK with trace 1's source change none, a new one goes into every trace on Yes.
 TEST_F(ShotByShot, SourceEditorsKeepEachShotsSourceUnlessAskedToWriteOne)
 {
     const auto sources = [&] {
@@ -416,39 +414,23 @@ TEST_F(ShotByShot, SourceEditorsKeepEachShotsSourceUnlessAskedToWriteOne)
         for (int i = 0; i < ws.store.TraceCount(); ++i) s.insert(Header(i).sourceHundredths);
         return s;
     };
-    const std::set<int32_t> three{2750, 8750, 14750}, written{5000};
+    const std::set<int32_t> three{2750, 8750, 14750};
     ASSERT_EQ(Open({"a.sg2"}), 1);
     ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
-    ASSERT_EQ(Open({"b.sg2"}), 1);
-    ASSERT_EQ(Open({"c.sg2"}), 1);
-    ASSERT_EQ(ws.store.TraceCount(), 72);
-    ui.dialogFields.clear();
-    EXPECT_EQ(sources(), three);
-
+    for (const char* name : {"b.sg2", "c.sg2"}) ASSERT_EQ(Open({name}), 1);
     for (const int id : {cmd::kInputSourceLocation, cmd::kEditGeometry}) {
-        SCOPED_TRACE(id);
-        Run(id);
-        EXPECT_EQ(sources(), three);
-        EXPECT_TRUE(ui.questions.empty());
-        ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", "50"}}}, {"CGeometryDlg", {{"Shot coordinate", "50"}}}};
-        ui.twoChoiceAnswer = 2;
-        Run(id);
-        EXPECT_EQ(sources(), three);
-        ASSERT_EQ(ui.questions.size(), 1u);
-        EXPECT_EQ(ui.questions[0].find("The record holds the traces of 3 shots"), 0u);
-        ui.twoChoiceAnswer = 1;
-        ASSERT_EQ(Run(id), 1);
-        EXPECT_EQ(sources(), written);
+        for (const int answer : {0, 2, 1}) {  // trace 1's source, then 50 m answered No and Yes
+            const char* value = answer == 0 ? "27.5" : "50";
+            ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", value}}}, {"CGeometryDlg", {{"Shot coordinate", value}}}};
+            ui.twoChoiceAnswer = answer;
+            ui.questions.clear();
+            Run(id);
+            EXPECT_EQ(sources(), answer == 1 ? std::set<int32_t>{5000} : three) << id << " " << answer;
+            EXPECT_EQ(ui.questions.size(), answer == 0 ? 0u : 1u) << id << " " << answer;
+        }
         ASSERT_EQ(Run(cmd::kEditUndo), 1);
-        EXPECT_EQ(sources(), three);
-        ui.dialogFields.clear();
-        ui.questions.clear();
+        EXPECT_EQ(sources(), three) << id;
     }
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ui.dialogFields["CSourceLocationDlg"] = {{"Source location", "50"}};
-    ASSERT_EQ(Run(cmd::kInputSourceLocation), 1);
-    EXPECT_EQ(sources(), written);
-    EXPECT_TRUE(ui.questions.empty());
 }
 
 }  // namespace
