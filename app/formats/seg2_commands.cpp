@@ -164,7 +164,9 @@ int OpenSeg2Record(CommandContext& ctx)
 
     // 7. Appended traces: their source and component; a new record: no selection.
     if (append) {
-        AskAppendedSource(ctx, static_cast<float>(store.current.headers[0].sourceHundredths * 0.01),
+        // Seeded with the appended file's own source, so that OK keeps the shot it declares.
+        const CTraceHeader& seed = store.current.headers[static_cast<size_t>(std::max(0, std::min(read.start, count - 1)))];
+        AskAppendedSource(ctx, static_cast<float>(seed.sourceHundredths * 0.01),
                           [&](const CSourceLocationDlg& dlg) {
                               const std::optional<int32_t> source = MetresToHundredths(dlg.sourceLocation);
                               for (int i = read.start; i < count; ++i) {

@@ -31,4 +31,20 @@ void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui)
     ui.Message(SeveralShotsText(ws.startup.language, static_cast<int>(shots), source), MsgButtons::Ok, MsgIcon::Info);
 }
 
+bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source)
+{
+    const size_t shots = RecordShots(ws).size();
+    if (shots < 2) return true;
+    const int language = ws.startup.language;
+    const std::string question =
+        FormatC(Msg(language,
+                    "The record holds the traces of %d shots, each with its own source.\n"
+                    "Write the source location %.2f m into every trace ?",
+                    "この記録には %d ショットのトレースがあり、それぞれに震源位置があります。\n"
+                    "すべてのトレースに震源位置 %.2f m を書き込みますか ?")
+                    .c_str(),
+                static_cast<int>(shots), source);
+    return ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) == 1;
+}
+
 }  // namespace velk

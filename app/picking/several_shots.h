@@ -21,4 +21,8 @@ std::string SeveralShotsText(int language, int shots, double traceOneSource);
 // Shows SeveralShotsText when the record holds several shots; nothing otherwise.
 void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui);
 
+// The header editors that write one source into every trace ask first when the record holds
+// several shots (Yes/No, No by default): true for Yes, and for a record of one shot.
+bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source);
+
 }  // namespace velk

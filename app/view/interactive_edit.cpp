@@ -12,6 +12,7 @@
 #include "base/position.h"
 #include "app/dsp/data_kind.h"
 #include "app/formats/import_roads.h"
+#include "app/picking/several_shots.h"
 #include "app/view/record_extents.h"
 #include "app/dsp/time_shift.h"
 #include "app/dsp/trace_edit_menu.h"
@@ -373,10 +374,16 @@ int OnInputSourceLocation(Workspace& ws, UiHost& ui)
     dlg.changeSourceLocation = 1;
     DialogRequest request = dlg.Request(Language(ws));
     if (!ui.RunDialog(request)) return 0;
-    const std::optional<int32_t> source = MetresToHundredths(dlg.sourceLocation);
+    // The source as shown is trace 1's: OK with it unchanged keeps every trace's own source, and
+    // a record of several shots takes a new one only after a question.
+    std::optional<int32_t> source = MetresToHundredths(dlg.sourceLocation);
+    if (dlg.changeSourceLocation != 1 || source == lead.sourceHundredths) source.reset();
+    if (source && !AskSourceIntoEveryTrace(ws, ui, HundredthsToMetres(*source))) source.reset();
+    if (!source && dlg.changeComponent != 1) return 0;
+    store.PushUndo();
     for (int i = 0; i < n; ++i) {
         CTraceHeader& h = store.current.headers[static_cast<size_t>(i)];
-        if (dlg.changeSourceLocation == 1 && source) h.sourceHundredths = *source;
+        if (source) h.sourceHundredths = *source;
         if (dlg.changeComponent == 1) h.component = dlg.component + 1;
     }
     return 1;
@@ -393,9 +400,17 @@ int OnEditGeometry(Workspace& ws, UiHost& ui)
                       ws.settings.unitText);
     DialogRequest request = dlg.Request(Language(ws));
     if (!ui.RunDialog(request)) return 0;
+    // A changed shot coordinate goes into every trace; a record of several shots asks first, and
+    // No keeps each trace's own source.
+    std::vector<int32_t> sources;
+    const std::optional<int32_t> shot = MetresToHundredths(dlg.shot);
+    if (shot && *shot != store.current.headers[0].sourceHundredths && !AskSourceIntoEveryTrace(ws, ui, dlg.shot)) {
+        for (int i = 0; i < n; ++i) sources.push_back(store.current.headers[static_cast<size_t>(i)].sourceHundredths);
+    }
     store.PushUndo();
     std::string unit;
     const int kept = dlg.StoreLocations(std::span<CTraceHeader>(store.current.headers).first(static_cast<size_t>(n)), unit);
+    for (size_t i = 0; i < sources.size(); ++i) store.current.headers[i].sourceHundredths = sources[i];
     ws.interactiveEdit.geometryFirstRow = dlg.FirstRow();
     CParameterSet& p = store.Params();
     std::fill(p.selectionFlags.begin() + std::min(p.selectionFlags.size(), static_cast<size_t>(kept)),

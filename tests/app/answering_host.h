@@ -19,6 +19,8 @@ public:
     std::string folder;              // what a folder dialog gets
     std::string saveFolder;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;  // the two-choice questions, answered with twoChoiceAnswer
+    int twoChoiceAnswer = 1;
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
@@ -32,7 +34,11 @@ protected:
         default: return MsgResult::Ok;
         }
     }
-    int DoTwoChoice(const TwoChoiceRequest&) override { return 1; }
+    int DoTwoChoice(const TwoChoiceRequest& r) override
+    {
+        questions.push_back(r.message);
+        return twoChoiceAnswer;
+    }
     std::optional<std::string> DoOpenFile(const FileRequest&) override { return files.front(); }
     std::vector<std::string> DoOpenFiles(const FileRequest&) override { return files; }
     std::optional<std::string> DoSaveFile(const FileRequest& r) override

@@ -221,7 +221,7 @@ TEST(OpenSeg2Record, AppendTakesTheDialogSourceAndComponent)
     const UiCall& dialog = LastDialog(f.ui, "CSourceLocationDlg");
     EXPECT_EQ(dialog.Shown("Component"), "3");
     EXPECT_EQ(dialog.Shown("Change component"), "1");
-    EXPECT_EQ(dialog.Shown("Source location"), "0");
+    EXPECT_EQ(dialog.Shown("Source location"), "9");  // the appended file's own
     const int32_t receivers[] = {0, 100, 200, 300, 400};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(f.H(i).receiverHundredths, receivers[i]);
     EXPECT_EQ(f.H(1).sourceHundredths, -750);

@@ -39,6 +39,7 @@
 #include "app/view/plot_mapping.h"
 #include "app/view/record_drawing.h"
 #include "app/view/record_paint.h"
+#include "app/view/view_commands.h"
 #include "app/workspace.h"
 #include "draw/recording_canvas.h"
 #include "formats/format_support.h"
@@ -496,6 +497,34 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
     EXPECT_EQ(pane(OnTrace(5, 60.0), 6), "");
     EXPECT_NE(canvas.FindText(" Source= 87.5m"), nullptr);
     EXPECT_EQ(canvas.FindText("from the shot"), nullptr);
+}
+
+// Appending a shot by File > Open keeps the source its file declares; "Input source location etc."
+// and "Edit geometry" OK with trace 1's source change none, a new one goes into every trace on Yes.
+TEST_F(ShotByShot, SourceEditorsKeepEachShotsSourceUnlessAskedToWriteOne)
+{
+    const auto sources = [&] {
+        std::set<int32_t> s;
+        for (int i = 0; i < ws.store.TraceCount(); ++i) s.insert(Header(i).sourceHundredths);
+        return s;
+    };
+    const std::set<int32_t> three{2750, 8750, 14750};
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
+    for (const char* name : {"b.sg2", "c.sg2"}) ASSERT_EQ(Open({name}), 1);
+    for (const int id : {cmd::kInputSourceLocation, cmd::kEditGeometry}) {
+        for (const int answer : {0, 2, 1}) {  // trace 1's source, then 50 m answered No and Yes
+            const char* value = answer == 0 ? "27.5" : "50";
+            ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", value}}}, {"CGeometryDlg", {{"Shot coordinate", value}}}};
+            ui.twoChoiceAnswer = answer;
+            ui.questions.clear();
+            Run(id);
+            EXPECT_EQ(sources(), answer == 1 ? std::set<int32_t>{5000} : three) << id << " " << answer;
+            EXPECT_EQ(ui.questions.size(), answer == 0 ? 0u : 1u) << id << " " << answer;
+        }
+        ASSERT_EQ(Run(cmd::kEditUndo), 1);
+        EXPECT_EQ(sources(), three) << id;
+    }
 }
 
 }  // namespace
