@@ -83,7 +83,7 @@ int RunAutoPicking(Workspace& ws, int logFlag)
                                 static_cast<int>(p.layerCodes.size())});
     const std::span<float> times(p.pickTimes.data(), static_cast<size_t>(count));
     const std::span<int32_t> codes(p.layerCodes.data(), static_cast<size_t>(count));
-    const std::string log = PickShots(store.current.rows, store.current.headers, RecordShots(ws), logFlag, times,
+    const std::string log = PickShots(store.current.rows, store.current.headers, ShotsOfRecordOnShow(ws), logFlag, times,
                                       codes, ws.autoPick);
     ws.display.editMode = 1;
     ws.display.amplitudeFlag = 0;

@@ -32,7 +32,7 @@ constexpr int kAutoPickSetup = 27501;
 inline constexpr const char* kAutoPickLogName = "automatic.txt";
 
 // Picks every trace of the current record (AutoPickFirstBreaks with ws.autoPick), shot by shot
-// (RecordShots: each shot's traces as that shot alone is picked), adds each picked trace's own
+// (ShotsOfRecordOnShow: each shot's traces as that shot alone is picked), adds each picked trace's own
 // delay (a time from its own shot), sets edit mode 1 and the amplitude flag 0,
 // writes "automatic.txt" with logFlag 1 and the five keys. A record with an unusable interval
 // or not in the time domain is refused with its message and left as it was. Returns 1 to

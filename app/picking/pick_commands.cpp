@@ -348,7 +348,7 @@ namespace {
 // command says so and does nothing. True when the command may go on.
 bool OneShotForFirstArrivalFile(CommandContext& ctx, bool saving)
 {
-    const int shots = static_cast<int>(RecordShots(ctx.ws).size());
+    const int shots = static_cast<int>(ShotsOfRecordOnShow(ctx.ws).size());
     if (shots <= 1) return true;
     ctx.ui.Message(FirstArrivalFileHoldsOneShotText(Language(ctx.ws), shots, saving), MsgButtons::Ok,
                    MsgIcon::Warning);

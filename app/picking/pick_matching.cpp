@@ -152,7 +152,7 @@ int MatchGatherPicks(Workspace& ws)
 
 }  // namespace
 
-std::vector<ShotTraces> RecordShots(const Workspace& ws)
+std::vector<ShotTraces> ShotsOfRecordOnShow(const Workspace& ws)
 {
     const WaveformStore& store = ws.store;
     const CParameterSet& p = store.Params();

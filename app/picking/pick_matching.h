@@ -44,7 +44,7 @@ PickHome RecordPickHome(const Workspace& ws);
 // (one shot, or traces that stand for their own shots, kPicksPerTrace) the traces that share a
 // source position; a common-receiver gather, a record of no shot and an image are one group of
 // every trace. Picking, the same-receiver rule of the picks and the mouse take the shots from here.
-std::vector<ShotTraces> RecordShots(const Workspace& ws);
+std::vector<ShotTraces> ShotsOfRecordOnShow(const Workspace& ws);
 
 // A time-domain trace's picks are times from its own shot: the offset is its delay (ms; 0 when
 // the word holds no finite time). The one definition every road that picks or draws uses.

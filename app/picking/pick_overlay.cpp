@@ -250,7 +250,7 @@ std::vector<char> RepeatedReceivers(const Workspace& ws)
 {
     const std::vector<CTraceHeader>& headers = ws.store.current.headers;
     std::vector<char> repeated(static_cast<size_t>(std::max(ws.store.TraceCount(), 0)), 0);
-    for (const ShotTraces& shot : RecordShots(ws)) {
+    for (const ShotTraces& shot : ShotsOfRecordOnShow(ws)) {
         for (size_t k = 1; k < shot.size(); ++k) {
             const auto i = static_cast<size_t>(shot[k]), before = static_cast<size_t>(shot[k - 1]);
             // Receivers are whole hundredths of a metre: within 0.01 m is the same receiver.

@@ -24,7 +24,7 @@ class Workspace;
 // waveform record, phase-velocity picks over a dispersion record).
 bool PickOverlayShown(const Workspace& ws);
 
-// Whether each trace repeats the receiver of the trace before it in its own shot (RecordShots):
+// Whether each trace repeats the receiver of the trace before it in its own shot (ShotsOfRecordOnShow):
 // a shot's repeated trace; traces of other shots at the same receiver are no repeats.
 std::vector<char> RepeatedReceivers(const Workspace& ws);
 

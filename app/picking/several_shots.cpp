@@ -8,7 +8,7 @@
 
 namespace velk {
 
-bool RecordHoldsSeveralShots(const Workspace& ws) { return RecordShots(ws).size() > 1; }
+bool RecordHoldsSeveralShots(const Workspace& ws) { return ShotsOfRecordOnShow(ws).size() > 1; }
 
 std::string SeveralShotsText(int language, int shots, double traceOneSource)
 {
@@ -25,7 +25,7 @@ std::string SeveralShotsText(int language, int shots, double traceOneSource)
 
 void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui)
 {
-    const size_t shots = RecordShots(ws).size();
+    const size_t shots = ShotsOfRecordOnShow(ws).size();
     if (shots < 2) return;
     const double source = ws.store.current.headers[0].sourceHundredths * 0.01;
     ui.Message(SeveralShotsText(ws.startup.language, static_cast<int>(shots), source), MsgButtons::Ok, MsgIcon::Info);
@@ -33,7 +33,7 @@ void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui)
 
 bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source)
 {
-    const size_t shots = RecordShots(ws).size();
+    const size_t shots = ShotsOfRecordOnShow(ws).size();
     if (shots < 2) return true;
     const int language = ws.startup.language;
     const std::string question =

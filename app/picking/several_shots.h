@@ -11,7 +11,7 @@ namespace velk {
 class UiHost;
 class Workspace;
 
-// The record on show holds the traces of more than one shot (RecordShots).
+// The record on show holds the traces of more than one shot (ShotsOfRecordOnShow).
 bool RecordHoldsSeveralShots(const Workspace& ws);
 
 // "The record holds the traces of 3 shots. This command takes the whole record as one shot, with

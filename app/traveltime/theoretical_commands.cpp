@@ -86,7 +86,7 @@ void DrawTwoLayerTraveltime(RecordPaint& paint, Workspace& ws, int xorg, int yor
     m.pointCount = 0;
     // Each trace's times come from its own source: a record of several shots has one line per
     // shot, never one line that runs from the end of a shot back to the start of the next.
-    const std::vector<ShotTraces> shots = RecordShots(ws);
+    const std::vector<ShotTraces> shots = ShotsOfRecordOnShow(ws);
     for (int curve = 0; curve < m.ModeCurveCount(); ++curve) {
         const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
         const int n = std::min(traces, static_cast<int>(times.size()));

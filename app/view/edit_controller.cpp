@@ -107,7 +107,7 @@ float PickTimeAt(const Workspace& ws, const CursorData& c, int i) { return c.tr 
 // empty and closed otherwise.
 PaneText ShotPane(const Workspace& ws, int i)
 {
-    if (i < 0 || RecordShots(ws).size() < 2) return {6, 0, ""};
+    if (i < 0 || ShotsOfRecordOnShow(ws).size() < 2) return {6, 0, ""};
     const double source = ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths * 0.01;
     const std::string text = IsJapanese(ws.startup.language) ? FormatC("震源位置=%.1f", source) : FormatC("source=%.1f", source);
     return {6, 100, text + ws.settings.unitText};
@@ -389,7 +389,7 @@ EditEffects EditController::PressPick(Workspace& ws, const CursorData& c, LPoint
         pickStartDistance = c.d;
         pickStartPoint = point;
         const int start = TraceAtPointer(ws, c, false, workingShot);
-        const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+        const std::vector<int> shotOf = ShotOfEachTrace(ShotsOfRecordOnShow(ws), store.TraceCount());
         pickStartShot = start >= 0 && static_cast<size_t>(start) < shotOf.size() ? shotOf[static_cast<size_t>(start)] : -1;
         rubberDrawn = 0;
         ws.display.overlay.RemoveOwner(kRubberOwner);
@@ -728,7 +728,7 @@ bool EditController::PickAlongLine(Workspace& ws, const CursorData& c)
     const Frame f = FrameOf(ws);
     const int b0 = f.vertical ? pickStartPoint.x : -pickStartPoint.y;
     const int low = std::min(b0, c.b), high = std::max(b0, c.b);
-    const std::vector<int> shotOf = ShotOfEachTrace(RecordShots(ws), store.TraceCount());
+    const std::vector<int> shotOf = ShotOfEachTrace(ShotsOfRecordOnShow(ws), store.TraceCount());
     bool picked = false;
     for (int i = 0; i < store.TraceCount(); ++i) {
         if (pickStartShot >= 0 && static_cast<size_t>(i) < shotOf.size() && shotOf[static_cast<size_t>(i)] != pickStartShot) {

@@ -160,7 +160,7 @@ public:
     LPoint pickStartPoint;
     float pickStartTime = 0.0f;      // t0, ms: the raw time of the press
     float pickStartDistance = 0.0f;  // d0, m
-    int pickStartShot = -1;          // the shot (RecordShots) whose traces the pick line picks
+    int pickStartShot = -1;          // the shot (ShotsOfRecordOnShow) whose traces the pick line picks
     // The shot worked on: the source word of the trace picked last by hand. Where the traces
     // of several shots lie at one receiver, a click there picks this shot's trace.
     std::optional<int32_t> workingShot;

@@ -727,7 +727,7 @@ void DrawTriggerLine(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     {
         ScopedPen pen(c, Pen{PenStyle::Solid, 1, kTrigger});
         std::vector<LPoint> points;
-        for (const ShotTraces& shot : RecordShots(ws)) {
+        for (const ShotTraces& shot : ShotsOfRecordOnShow(ws)) {
             points.clear();
             for (const int i : shot)
                 if (i >= first && i < last) points.push_back(at(i));
@@ -748,7 +748,7 @@ void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     const double source = h.sourceHundredths * 0.01;
     std::string text;
     const bool jp = Japanese(ws);
-    const size_t shots = ws.fileGroup.gatherKind == 1 || ws.fileGroup.gatherKind == 2 ? 1 : RecordShots(ws).size();
+    const size_t shots = ws.fileGroup.gatherKind == 1 || ws.fileGroup.gatherKind == 2 ? 1 : ShotsOfRecordOnShow(ws).size();
     if (shots > 1) {
         // Shots appended to one another: how many, not one of their sources.
         const int n = static_cast<int>(shots);
