@@ -444,14 +444,12 @@ TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
     for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, -5000.0f) << i;
 }
 
-// "Point shot-mark by a mouse" on the appended record asks before it gives every trace one time
-// zero: No keeps each trace's samples and delay, Yes shifts them all and sets every delay to 0;
-// the mode ends either way.
+// "Point shot-mark by a mouse" on the appended record asks first: No keeps each trace's samples
+// and delay, Yes shifts every trace and sets every delay to 0; the mode ends either way.
 TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
 {
     ASSERT_EQ(Open({"a.sg2"}), 1);
     ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
-    Paint();
     std::vector<float> delays;
     for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
     const std::vector<float> row(ws.store.current.rows.Row(40).begin(), ws.store.current.rows.Row(40).begin() + 500);
