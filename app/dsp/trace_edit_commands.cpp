@@ -401,6 +401,20 @@ int TaperAllTraces(Workspace& ws, UiHost& ui, float intercept1, float intercept2
 // ---------------------------------------------------------------------------------------------
 // Time shifts
 
+std::string SeveralDelaysNote(const Workspace& ws)
+{
+    float lowest = 0.0f, highest = 0.0f;
+    for (int i = 0; i < ws.store.TraceCount(); ++i) {
+        const float delay = ws.store.current.headers[static_cast<size_t>(i)].delayUs * 0.001f;
+        lowest = i == 0 ? delay : std::min(lowest, delay);
+        highest = i == 0 ? delay : std::max(highest, delay);
+    }
+    if (lowest == highest) return "";
+    const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
+    return IsJapanese(Language(ws)) ? FormatC("トレースの遅延時間が複数あります (%.1f～%.1f msec)", low, high)
+                                    : FormatC("The traces carry several delays (%.1f to %.1f msec)", low, high);
+}
+
 int OnEditPretrigger(Workspace& ws, UiHost& ui)
 {
     const int language = Language(ws);
@@ -408,18 +422,8 @@ int OnEditPretrigger(Workspace& ws, UiHost& ui)
     dlg.pretrigger = 0.0f - ws.display.displayTimeOffset;  // a record without delay shows 0, not -0
     // The traces of shots appended to one another keep their own delays: the dialog says so,
     // OK with the value as shown keeps them, and a new value replaces them only after a question.
-    float lowest = 0.0f, highest = 0.0f;
-    for (int i = 0; i < ws.store.TraceCount(); ++i) {
-        const float delay = ws.store.current.headers[static_cast<size_t>(i)].delayUs * 0.001f;
-        lowest = i == 0 ? delay : std::min(lowest, delay);
-        highest = i == 0 ? delay : std::max(highest, delay);
-    }
-    const bool severalDelays = lowest != highest;
-    if (severalDelays) {
-        const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
-        dlg.delaysNote = IsJapanese(language) ? FormatC("トレースの遅延時間が複数あります (%.1f～%.1f msec)", low, high)
-                                              : FormatC("The traces carry several delays (%.1f to %.1f msec)", low, high);
-    }
+    dlg.delaysNote = SeveralDelaysNote(ws);
+    const bool severalDelays = !dlg.delaysNote.empty();
     const float shown = dlg.pretrigger;
     DialogRequest request = dlg.Request(language);
     if (!ui.RunDialog(request)) {

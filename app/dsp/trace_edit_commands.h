@@ -11,6 +11,7 @@
 // repainted. A refusal shows its message before anything changes; Cancel changes nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "base/trace_header.h"
 
@@ -63,6 +64,10 @@ int TaperAllTraces(Workspace& ws, UiHost& ui, float intercept1, float intercept2
 // offset; on OK the offset becomes minus the value, every delay word the offset in µs, and
 // the time axis starts at trace 1's delay. No undo.
 int OnEditPretrigger(Workspace& ws, UiHost& ui);
+
+// "The traces carry several delays (0.0 to 20.0 msec)" in the interface language when the traces
+// of the record (shots appended to one another) do not all carry one delay; empty otherwise.
+std::string SeveralDelaysNote(const Workspace& ws);
 
 // Option > Fourier analysis > "Time shift" (dialog 144) and "Differential": complex
 // frequency-domain data only ("周波数領域の波形ではありません" otherwise, in every language).

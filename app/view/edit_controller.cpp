@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/acquisition/acquisition_commands.h"
@@ -416,9 +417,22 @@ EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const Curso
     if (store.TraceCount() <= 0) return e;
     // A record with a bad interval is refused with its message and stays as it is, delays
     // included; the mode stays on for another click after a fix.
-    if (!CheckTraceIntervals(ws, ui) || !CheckRecordFitsMaxSample(ws, ui, ShiftedTraceLength(ws, c.tr)) ||
-        ShiftTraces(ws, c.tr, 1) == 0)
-        return e;
+    if (!CheckTraceIntervals(ws, ui) || !CheckRecordFitsMaxSample(ws, ui, ShiftedTraceLength(ws, c.tr))) return e;
+    // Shots appended to one another each keep their time zero in their own delay: one shot mark
+    // for all of them replaces those only when the user says so; No keeps the record, and the
+    // mode ends as after a shot mark.
+    if (const std::string note = SeveralDelaysNote(ws); !note.empty()) {
+        const int language = ws.startup.language;
+        const std::string question =
+            note + Msg(language, ". Shift every trace to the shot mark and set every delay to 0 ?",
+                       "。すべてのトレースをショットマークに合わせてシフトし、遅延時間をすべて 0 にしますか ?");
+        if (ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) != 1) {
+            d.editMode = 0;
+            e.Repaint(RepaintKind::Record);
+            return e;
+        }
+    }
+    if (ShiftTraces(ws, c.tr, 1) == 0) return e;
     for (int i = 0; i < store.TraceCount(); ++i) store.current.headers[static_cast<size_t>(i)].delayUs = 0.0f;
     d.displayTimeOffset = 0.0f;
     d.layout.timeOffset = 0.0f;

@@ -444,6 +444,27 @@ TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
     for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, -5000.0f) << i;
 }
 
+// "Point shot-mark by a mouse" on the appended record asks first: No keeps each trace's samples
+// and delay, Yes shifts every trace and sets every delay to 0; the mode ends either way.
+TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
+{
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    std::vector<float> delays;
+    for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
+    const std::vector<float> row(ws.store.current.rows.Row(40).begin(), ws.store.current.rows.Row(40).begin() + 500);
+    for (const int answer : {2, 1}) {
+        ASSERT_EQ(Run(cmd::kPointShotMark), 1);
+        ui.twoChoiceAnswer = answer;
+        ui.questions.clear();
+        Click(OnTrace(0, 10.0));
+        EXPECT_EQ(ui.questions.size(), 1u) << answer;
+        EXPECT_EQ(ws.display.editMode, 0);
+        for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, answer == 2 ? delays[static_cast<size_t>(i)] : 0.0f) << i;
+        EXPECT_EQ(std::equal(row.begin(), row.end(), ws.store.current.rows.Row(40).begin()), answer == 2);
+    }
+}
+
 // Over the appended record the status bar gives the time a click stores and the shot whose trace
 // it picks; the title names no single source, the time axis says whose time it counts, and the
 // trigger lines stay inside the frame.
