@@ -196,6 +196,9 @@ int ApplyKeyLines(std::span<const KeyLine> lines, Matrix2D<float>& rows, std::sp
     count = Clamp(count, headers.size());
     if (count <= 0 || !HasRow(rows, count - 1) || !HasRow(rows, 0)) return 0;
     const CTraceHeader first = headers[0];
+    // The headers as they were: a key names a trace's place, not its start time, so each kept
+    // trace keeps the delay it was recorded with.
+    const std::vector<CTraceHeader> was(headers.begin(), headers.begin() + count);
     // The rows as they were: the kept traces are written over them in place.
     std::vector<float> old(static_cast<size_t>(count) * rows.Cols());
     for (int b = 0; b < count; ++b) {
@@ -207,7 +210,8 @@ int ApplyKeyLines(std::span<const KeyLine> lines, Matrix2D<float>& rows, std::sp
         const auto line = std::find_if(lines.begin(), lines.end(), [b](const KeyLine& l) { return l.trace == b; });
         if (line == lines.end()) continue;
         CTraceHeader& h = headers[static_cast<size_t>(j)];
-        h.Set(j, line->receiver, line->source, 1, line->component, 0.0f, first.intervalUs, first.samples);
+        h.Set(j, line->receiver, line->source, 1, line->component, was[static_cast<size_t>(b - 1)].delayUs, first.intervalUs,
+              first.samples);
         const auto from = old.begin() + static_cast<std::ptrdiff_t>(b - 1) * static_cast<std::ptrdiff_t>(rows.Cols());
         std::span<float> dest = rows.Row(j);
         std::copy(from, from + static_cast<std::ptrdiff_t>(rows.Cols()), dest.begin());

@@ -158,6 +158,7 @@ TEST(ApplyKeyFile, KeepsTheNamedTracesOrderedByTheNewReceivers)
     Record r({0, 100, 200, 300});
     r.headers[0].samples = 3;
     r.headers[0].intervalUs = 125.0f;
+    r.headers[2].delayUs = -15000.0f;  // recorded before its trigger: the key keeps its start
     EXPECT_EQ(ApplyKeyFile(r.rows, r.headers, 4, key), 2);
     // Trace 1 (receiver 500) before trace 3 (receiver 700).
     EXPECT_EQ(r.rows[0][0], 0.0f);
@@ -171,7 +172,7 @@ TEST(ApplyKeyFile, KeepsTheNamedTracesOrderedByTheNewReceivers)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(r.headers[static_cast<size_t>(i)].sourceHundredths, -100);
         EXPECT_EQ(r.headers[static_cast<size_t>(i)].gain, 1);
-        EXPECT_EQ(r.headers[static_cast<size_t>(i)].delayUs, 0.0f);
+        EXPECT_EQ(r.headers[static_cast<size_t>(i)].delayUs, i == 1 ? -15000.0f : 0.0f);
         EXPECT_EQ(r.headers[static_cast<size_t>(i)].intervalUs, 125.0f);
         EXPECT_EQ(r.headers[static_cast<size_t>(i)].samples, 3);
     }
