@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "dsp/edit_helpers.h"
 #include "dsp/fourier.h"
@@ -263,9 +264,12 @@ int CFileGroup::ReadWaveformData(const GroupReadContext& ctx, bool verbose,
     std::vector<CTraceHeaderEx> records(static_cast<size_t>(maxTraces));
     // Cell of (file, trace), the first in table order.
     std::map<std::pair<int, int>, CTraceEntry*> cells;
+    std::set<int> members;
     for (auto& row : table) {
         for (CTraceEntry& cell : row) {
-            if (cell.fileIndex >= 0) cells.emplace(std::make_pair(cell.fileIndex, cell.traceIndex), &cell);
+            if (cell.fileIndex < 0) continue;
+            cells.emplace(std::make_pair(cell.fileIndex, cell.traceIndex), &cell);
+            members.insert(cell.fileIndex);
         }
     }
     int count = 0;
@@ -273,6 +277,9 @@ int CFileGroup::ReadWaveformData(const GroupReadContext& ctx, bool verbose,
     bool mismatch = false;
     const int files = std::clamp(entryCount, 0, kMaxFiles);
     for (int i = 0; i < files; ++i) {
+        // A member that gave the table no trace (unreadable when the geometry was set up, or
+        // every trace a repeat) is not read again: the set-up has already named it.
+        if (!members.contains(i)) continue;
         const int n = ReadNthFile(i, rows, headers, records, nullptr, ctx);
         if (progress) progress(FormatC("File=%d # of traces=%d", i, n));
         for (int k = 0; k < n; ++k) {

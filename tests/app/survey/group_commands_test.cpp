@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "acquisition/acquisition_modes.h"
+#include "app/acquisition/mode_services.h"
 #include "app/formats/file_road_fixture.h"
 #include "app/formats/next_file.h"
 #include "surfacewave/taup_velocity_range_dlg.h"
@@ -172,6 +174,37 @@ TEST_F(GroupCommands, GeometryReadGathersStackAndOffsetGather)
     ui.AnswerDialog("COffsetDlg", {{"Offset", "1"}});
     EXPECT_EQ(Run(ShowCommonOffsetGather), 1);
     EXPECT_EQ(ws.store.TraceCount(), 2);  // one trace of each file, read from disk
+}
+
+// A guided line's group whose first record has gone: named once, whether "Set waveform data ?"
+// is answered OK (the set-up reads) or Cancel (the line reads after it).
+TEST_F(GroupCommands, GuidedSetUpNamesAMissingFirstRecordOnce)
+{
+    struct GuidedSetUp : CSurfaceWave1DMode {
+        using CSurfaceWave1DMode::CSurfaceWave1DMode;
+        using CGuidedMode::SetUpGroup;
+    };
+    for (const char* name : {"s2.8hd", "s3.8hd"}) WriteEightHeader(name, {0, 0, 0});
+    ws.startup.acquisitionMode = 1;
+    WorkspaceModeServices services(ws, ui);
+    services.SetContextSource([this] { return std::optional(Context()); });
+    CAcquisitionManager& manager = ws.CreateAcquisitionManager();
+    manager.Attach(MakeModeContext(ws, &services));
+    GuidedSetUp mode(&manager);
+    CFileGroup& g = ws.fileGroup;
+    g.listFolder = folder.Path();
+    g.sourceFromFile.fill(0);
+    g.receiversFromFile.fill(0);
+    for (MsgResult answer : {MsgResult::Ok, MsgResult::Cancel}) {
+        g.entryCount = 0;
+        for (int i = 1; i <= 3; ++i) g.AddFile("s" + std::to_string(i) + ".8hd", 2.0f * i, 1.0f, 1.0f);
+        ui.ExpectMessage(folder.File("s1.8hd") + "\nThe file does not exist.");
+        ui.ExpectMessage("Set waveform data ?", MsgButtons::OkCancel, answer);
+        ui.ExpectMessage("6 waveform trace data are read for 6 traces");
+        mode.SetUpGroup();
+        ASSERT_TRUE(ui.VerifyAndClear());
+        EXPECT_EQ(g.dataLoaded, 1);
+    }
 }
 
 TEST_F(GroupCommands, CapacityReverseSpreadAndExtrapolation)
