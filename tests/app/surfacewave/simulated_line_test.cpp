@@ -105,6 +105,20 @@ protected:
         ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
     }
 
+    // The same on a line with a damaged or odd member, whose messages the test does not pin but
+    // for "Set waveform data ?" and those `more` expects before the set-up runs.
+    void ListTheLineLoosely(std::function<void()> more = {})
+    {
+        ui.SetStrict(false);
+        ui.AnswerFolder(line.string());
+        ui.AnswerDialog("CUseFileInfoDlg");
+        ui.AnswerDialog("CFileListDlg");
+        Run(cmd::kMakeFileListFromFolder);
+        ui.ExpectMessage("Set waveform data ?");
+        if (more) more();
+        Run(cmd::kSetUpGeometry);
+    }
+
     int Run(int id)
     {
         CommandContext ctx = Context();
@@ -484,14 +498,7 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     }
     const std::string shortOne = (line / "1003.sg2").string();
     ASSERT_TRUE(WriteSeg2File(shortOne, rows, headers, kChannels, 4, 1.0f).ok);
-    ui.SetStrict(false);
-    ui.AnswerFolder(line.string());
-    ui.AnswerDialog("CUseFileInfoDlg");
-    ui.AnswerDialog("CFileListDlg");
-    Run(cmd::kMakeFileListFromFolder);
-    ui.ExpectMessage("Set waveform data ?");
-    ui.ExpectMessage(FormatC("Set data length to %d", kSamples), MsgResult::Ok);
-    Run(cmd::kSetUpGeometry);
+    ListTheLineLoosely([&] { ui.ExpectMessage(FormatC("Set data length to %d", kSamples), MsgResult::Ok); });
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
     EXPECT_TRUE(ui.VerifyAndClear());
     ui.ClearCalls();
@@ -528,13 +535,7 @@ TEST_F(SimulatedLine, TheLineAnalysisEndsOnTheFileItShows)
         std::fputs("not a record", f);
         std::fclose(f);
     }
-    ui.SetStrict(false);
-    ui.AnswerFolder(line.string());
-    ui.AnswerDialog("CUseFileInfoDlg");
-    ui.AnswerDialog("CFileListDlg");
-    Run(cmd::kMakeFileListFromFolder);
-    ui.ExpectMessage("Set waveform data ?");
-    Run(cmd::kSetUpGeometry);
+    ListTheLineLoosely();
     ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
     ASSERT_EQ(doc.currentFileName, "1002.sg2");
 
