@@ -407,6 +407,7 @@ int CAcquisitionManager::CheckLineFile(const std::string& path)
                     "%s は既に存在します。ファイルを追加しますか? \n\n（いいえの場合、%s は上書きされます。）")
                     .c_str(),
                 path.c_str(), path.c_str());
+    // Yes keeps the line file and appends to it; No is the answer that overwrites it.
     if (ctx_.ui->Message(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return 1;
     if (!ctx_.group) return 1;
     // The line's list replaces the group's: appending would mix two lines.

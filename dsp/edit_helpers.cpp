@@ -131,8 +131,8 @@ bool ConfirmOverwrite(UiHost& ui, int language, const std::string& path)
     if (!in) {
         return true;
     }
-    return ui.Message(Msg(language, "Are you sure you want to over write?", "上書きしてもよろしいですか?"),
-                      MsgButtons::OkCancel, MsgIcon::Question) == MsgResult::Ok;
+    return ui.AskBeforeReplacing(Msg(language, "Are you sure you want to over write?", "上書きしてもよろしいですか?"),
+                                 MsgButtons::OkCancel) == MsgResult::Ok;
 }
 
 }  // namespace velk

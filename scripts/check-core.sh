@@ -4,10 +4,13 @@
 # - libraries include only downward: no lower library includes the commands (app/), the dialog
 #   windows (dialogs/) or the toolkit layer, and the file formats include no analysis library;
 # - the dialog windows never include the shells (app/ui/, nordalis/);
+# - a question whose Yes replaces, overwrites or deletes data goes through
+#   UiHost::AskBeforeReplacing, the one call that puts the focus on No (replacing-questions.pl);
 # - nothing, notes included, cites the design documents.
 # Usage: check-core.sh [tree]   (default: the repository)
 set -uo pipefail
-tree=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+here=$(cd "$(dirname "$0")" && pwd)
+tree=${1:-$(cd "$here/.." && pwd)}
 cd "$tree" || exit 2
 bad=0
 src_globs=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc')
@@ -40,6 +43,16 @@ fi
 if [ -d dialogs ]; then
   up=$(grep -rnE '#[[:space:]]*include[[:space:]]*"(app/ui|nordalis)/' dialogs "${src_globs[@]}" 2>/dev/null)
   if [ -n "$up" ]; then echo "dialog window includes a shell:"; echo "$up"; bad=1; fi
+fi
+
+# Questions about replacing, overwriting or deleting data: through the one call.
+question_dirs="app base draw formats dsp survey traveltime surfacewave acquisition platform nordalis dialogs toolkit"
+sources=$(for d in $question_dirs; do [ -d "$d" ] && find "$d" -type f \( -name '*.cpp' -o -name '*.h' \); done | sort)
+if [ -n "$sources" ]; then
+  asked=$(printf '%s\n' $sources | xargs -r perl "$here/replacing-questions.pl")
+  if [ -n "$asked" ]; then
+    echo "a question about replacing or deleting data is not asked through AskBeforeReplacing:"; echo "$asked"; bad=1
+  fi
 fi
 
 # Citations of the design documents, in every file (Markdown included) and in file names.

@@ -3,13 +3,22 @@
 // the program's name. The first button answers 1, the second 2. Left moves the focus to the
 // first button and makes 1 the choice, Right does the same for the second button and 2; Enter
 // answers the focused button's choice; Escape and the close box answer 2. The default choice
-// has the focus when the dialog opens.
+// has the focus when the dialog opens. The question is shown whole, wrapped to the width of
+// about sixty characters of the dialog's font.
 
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/textctrl.h>
+#include <wx/stattext.h>
+
+#include <functional>
 
 namespace velk {
+
+// Breaks `text` into lines no wider than `width`, as `measure` gives the width of a line: at the
+// spaces between words, and between any two characters of a script written without spaces
+// (Japanese), where a closing mark stays with the character before it. A word wider than
+// `width` (a path) is broken between its characters. The text's own line breaks are kept.
+wxString WrapToWidth(const wxString& text, int width, const std::function<int(const wxString&)>& measure);
 
 class CTwoChoiceDlg : public wxDialog {
 public:
@@ -26,12 +35,13 @@ public:
 
     wxButton* FirstButton() const { return first_; }
     wxButton* SecondButton() const { return second_; }
+    wxStaticText* Text() const { return text_; }
 
 private:
     void OnCharHook(wxKeyEvent& event);
     void Finish(int choice);
 
-    wxTextCtrl* text_ = nullptr;
+    wxStaticText* text_ = nullptr;
     wxButton* first_ = nullptr;
     wxButton* second_ = nullptr;
     int choice_ = 1;

@@ -325,12 +325,10 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         if (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel) style |= wxNO_DEFAULT;
         if (request.buttons == MsgButtons::OkCancel) style |= wxCANCEL_DEFAULT;
     }
-    if (inWindow) {
+    // "window <answer>": the box stays open a moment, then closes with the scripted answer.
+    const auto inWindowAnswer = [&](wxDialog& box) {
         std::optional<MsgResult> r = ParseResult(answer->substr(std::string_view(kWindowAnswer).size()));
         const MsgResult result = r && IsButtonOf(*r, request.buttons) ? *r : DismissResult(request.buttons);
-        // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
-        // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
         wxTimer close;
         close.Bind(wxEVT_TIMER, [this, &box, &close](wxTimerEvent&) {
             // A window opened over the box (a question nested in it) is answered first: the
@@ -347,6 +345,25 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         box.ShowModal();
         --windowAnswers_;
         return dismissing_ ? DismissResult(request.buttons) : result;
+    };
+    // A question whose Yes replaces or deletes data is the program's own box: the whole question
+    // wrapped, and the focus on No, whatever the desktop's message box would do with Return.
+    if (request.defaultNo && (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::OkCancel)) {
+        const int lang = Language();
+        const bool yesNo = request.buttons == MsgButtons::YesNo;
+        CTwoChoiceDlg question(Parent(), W(request.text), 2, W(yesNo ? Msg(lang, "Yes", "はい") : std::string("OK")),
+                               W(yesNo ? Msg(lang, "No", "いいえ") : Msg(lang, "Cancel", "キャンセル")));
+        if (!request.caption.empty()) question.SetTitle(caption);
+        if (inWindow) return inWindowAnswer(question);
+        const int choice = question.Ask();
+        if (dismissing_ || choice != 1) return DismissResult(request.buttons);
+        return yesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    if (inWindow) {
+        // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
+        // without an icon flag it shows none.
+        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
+        return inWindowAnswer(box);
     }
     wxMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style);
     const int lang = Language();

@@ -436,7 +436,7 @@ int OnEditPretrigger(Workspace& ws, UiHost& ui)
         const std::string question =
             dlg.delaysNote + (IsJapanese(language) ? FormatC("。すべてのトレースにプリトリガー %.1f msec を書き込みますか ?", value)
                                                    : FormatC(". Write the pre-trigger %.1f msec into every trace ?", value));
-        if (ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) != 1) return 0;
+        if (ui.AskBeforeReplacing(question) != MsgResult::Yes) return 0;
     }
     ws.display.displayTimeOffset = 0.0f - dlg.pretrigger;
     for (int i = 0; i < ws.store.TraceCount(); ++i) {

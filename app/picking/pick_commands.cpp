@@ -227,7 +227,7 @@ int SaveRostrelFile(Workspace& ws, UiHost& ui, const std::string& path, Travelti
     }
     // A file that is not a traveltime text (a record, say) is replaced only after Yes.
     if (HoldsOtherThanTraveltimes(path) &&
-        ui.Message(NotTraveltimeFileQuestion(language, path), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) {
+        ui.AskBeforeReplacing(NotTraveltimeFileQuestion(language, path)) != MsgResult::Yes) {
         return 0;
     }
     const bool saved = SaveText(ui, language, path, CannotOpenAFileText(language), [&] {

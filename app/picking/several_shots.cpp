@@ -44,7 +44,7 @@ bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source)
                     "すべてのトレースに震源位置 %.2f m を書き込みますか ?")
                     .c_str(),
                 static_cast<int>(shots), source);
-    return ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) == 1;
+    return ui.AskBeforeReplacing(question) == MsgResult::Yes;
 }
 
 }  // namespace velk

@@ -553,8 +553,8 @@ int OnMakeCmpGatherFiles2D(CommandContext& c)
     Workspace& ws = c.ws;
     // The list is judged once, before the question about a new list.
     if (!CanMakeCmpGathers(ws, c.ui)) return 1;
-    const bool newList = c.ui.Message(Msg(ws.startup.language, "Make new file list ?", "新しいファイルリストを作りますか ?"),
-                                      MsgButtons::OkCancel, MsgIcon::Question) == MsgResult::Ok;
+    const bool newList = c.ui.AskBeforeReplacing(Msg(ws.startup.language, "Make new file list ?", "新しいファイルリストを作りますか ?"),
+                                                 MsgButtons::OkCancel) == MsgResult::Ok;
     const int written = MakeCmpGathersOfFitList(ws, c.ui, newList, true, 4.0f);
     if (written <= 0 || !newList) return 1;
     CFileGroup& g = ws.fileGroup;

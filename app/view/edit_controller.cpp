@@ -426,7 +426,7 @@ EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const Curso
         const std::string question =
             note + Msg(language, ". Shift every trace to the shot mark and set every delay to 0 ?",
                        "。すべてのトレースをショットマークに合わせてシフトし、遅延時間をすべて 0 にしますか ?");
-        if (ui.TwoChoice(question, 2, Msg(language, "Yes", "はい"), Msg(language, "No", "いいえ")) != 1) {
+        if (ui.AskBeforeReplacing(question) != MsgResult::Yes) {
             d.editMode = 0;
             e.Repaint(RepaintKind::Record);
             return e;

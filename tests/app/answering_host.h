@@ -19,7 +19,9 @@ public:
     std::string folder;              // what a folder dialog gets
     std::string saveFolder;
     std::vector<std::string> messages;
-    std::vector<std::string> questions;  // the two-choice questions, answered with twoChoiceAnswer
+    // The two-choice questions and the questions whose Yes replaces data, answered with
+    // twoChoiceAnswer: 1 is the first button (Yes, OK), 2 the second (No, Cancel).
+    std::vector<std::string> questions;
     int twoChoiceAnswer = 1;
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
@@ -27,7 +29,12 @@ public:
 protected:
     MsgResult DoMessage(const MessageRequest& r) override
     {
-        messages.push_back(r.text);
+        if (r.defaultNo) {
+            questions.push_back(r.text);
+            if (twoChoiceAnswer != 1) return DismissResult(r.buttons);
+        } else {
+            messages.push_back(r.text);
+        }
         switch (r.buttons) {
         case MsgButtons::YesNo:
         case MsgButtons::YesNoCancel: return MsgResult::Yes;

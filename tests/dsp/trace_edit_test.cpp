@@ -249,6 +249,7 @@ TEST(Helpers, ConfirmOverwriteAsksOnlyForAnExistingFile)
     testing::WriteFileText(folder.File("here.dat"), "x");
     ui.ExpectMessage("Are you sure you want to over write?", MsgButtons::OkCancel, MsgResult::Cancel);
     EXPECT_FALSE(ConfirmOverwrite(ui, -1, folder.File("here.dat")));
+    EXPECT_TRUE(ui.FocusOnNo("Are you sure you want to over write?"));
     ui.ExpectMessage("Are you sure you want to over write?", MsgButtons::OkCancel, MsgResult::Ok);
     EXPECT_TRUE(ConfirmOverwrite(ui, -1, folder.File("here.dat")));
 }

@@ -17,6 +17,7 @@
 #include "toolkit/ui_script.h"
 #include "toolkit/wx_uihost.h"
 #include "gui_support.h"
+#include "platform/language.h"
 
 namespace velk {
 namespace {
@@ -105,6 +106,91 @@ TEST_F(Dialogs, TwoChoiceKeys)
     EXPECT_EQ(second->Choice(), 2);
     second->Destroy();
     Settle();
+}
+
+// A question whose Yes replaces data, asked through the one call, opens the program's own box
+// with the focus on No and shows its whole text, wrapped: the longest questions in English and
+// in Japanese (written without spaces), and one with a long path.
+TEST_F(Dialogs, AReplacingQuestionShowsItsWholeTextWithTheFocusOnNo)
+{
+    const std::string path = "/home/field/2026-11-30 refraction line 3/shots of the second spread/shot-0875.vs";
+    struct Question {
+        int language;
+        std::string text;
+    };
+    const Question questions[] = {
+        {-1, "The traces carry several delays (0.0 to 20.0 msec). Write the pre-trigger 20.0 msec into every trace ?"},
+        {-1, "The traveltime data already holds picks of shots in this file list.\nReplace them with automatic picks ?\n"
+             "(No: keep them and pick only the other shots)"},
+        {-1, path + " is not a traveltime data file.\nReplace it?"},
+        {kLanguageJapanese, "トレースの遅延時間が複数あります (0.0～20.0 msec)。すべてのトレースにプリトリガー 20.0 msec を書き込みますか ?"},
+        {kLanguageJapanese, "この記録には 3 ショットのトレースがあり、それぞれに震源位置があります。\n"
+                            "すべてのトレースに震源位置 50.00 m を書き込みますか ?"},
+        {kLanguageJapanese, "走時データにはこのファイルリストの震源の読み取り値が既にあります。\n"
+                            "自動読み取りで置き換えますか ?\n(いいえ: それらを残して他の震源だけを読み取ります)"},
+    };
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    int shot = 0;
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.text);
+        UiScript script("answer window Yes");
+        WxUiHost ui;
+        int language = q.language;
+        ui.SetLanguageSource(&language);
+        ui.SetScript(&script);
+        bool seen = false;
+        ui.SetWindowAnswerHold([&] {
+            if (seen) return false;
+            seen = true;
+            auto* box = dynamic_cast<CTwoChoiceDlg*>(ui.InnermostWindow());
+            if (!box) {
+                ADD_FAILURE() << "the question is not the program's own box";
+                return false;
+            }
+            EXPECT_EQ(box->FirstButton()->GetLabel(), wxString::FromUTF8(Msg(language, "Yes", "はい")));
+            EXPECT_EQ(box->SecondButton()->GetLabel(), wxString::FromUTF8(Msg(language, "No", "いいえ")));
+            EXPECT_EQ(wxWindow::FindFocus(), box->SecondButton()) << "the focus is on No";
+            EXPECT_EQ(box->Choice(), 2);
+            // The whole text, in its own words, and every line as wide as the text shows.
+            const wxStaticText* text = box->Text();
+            const wxString shown = text->GetLabel();
+            wxString words = shown, asked = wxString::FromUTF8(q.text);
+            words.Replace("\n", "");
+            words.Replace(" ", "");
+            asked.Replace("\n", "");
+            asked.Replace(" ", "");
+            EXPECT_EQ(words, asked);
+            const wxSize area = text->GetSize();
+            int height = 0;
+            for (const wxString& line : wxSplit(shown, '\n', '\0')) {
+                const wxSize extent = text->GetTextExtent(line.empty() ? wxString("M") : line);
+                EXPECT_LE(extent.GetWidth(), area.GetWidth()) << line;
+                height += extent.GetHeight();
+            }
+            EXPECT_LE(height, area.GetHeight());
+            // Wrapped to a sensible width: no wider than about sixty characters.
+            EXPECT_LE(area.GetWidth(), 62 * box->GetCharWidth());
+            // The text and both buttons lie inside the box, the buttons below the text, and the
+            // box on the screen.
+            const wxRect client(box->GetClientSize());
+            EXPECT_TRUE(client.Contains(text->GetRect()));
+            for (const wxButton* b : {box->FirstButton(), box->SecondButton()}) {
+                EXPECT_TRUE(b->IsShown());
+                EXPECT_TRUE(client.Contains(b->GetRect()));
+                EXPECT_GE(b->GetPosition().y, text->GetRect().GetBottom());
+            }
+            EXPECT_TRUE(screen.Contains(box->GetScreenRect()));
+            if (shot < 6) {
+                box->Move(0, 0);
+                wxTheApp->Yield(true);
+                const std::string picture = ShotPath("replacing-question-" + std::to_string(++shot) + ".png");
+                if (Screenshot(WxEnvironment::Display(), picture)) std::cout << "[ screenshot ] " << picture << '\n';
+            }
+            return false;
+        });
+        EXPECT_EQ(ui.AskBeforeReplacing(q.text), MsgResult::Yes);
+        EXPECT_TRUE(seen);
+    }
 }
 
 // A box without an icon answered "window OK" by the script shows without one: the toolkit is

@@ -72,5 +72,32 @@ mkdir -p "$work/dialogshell/dialogs/survey"
 echo '#include "app/ui/main_frame.h"' > "$work/dialogshell/dialogs/survey/list_wnd.cpp"
 expect fail "$work/dialogshell" "a dialog window includes the shell"
 
-echo "$((12 - failures)) passed, $failures failed"
+# Questions whose Yes replaces data: through the one call, whoever builds the text.
+question() {  # question <tree> <body of a command>
+  make_clean_tree "$1"
+  mkdir -p "$1/app/picking"
+  printf '%s\n' 'std::string NotTraveltimeFileQuestion(int language, const std::string& path)' \
+    '{ return FormatC(Msg(language, "%s is not a traveltime data file. Replace it?", "%s を置き換えますか?").c_str(), path.c_str()); }' \
+    'int Save(UiHost& ui, int language, const std::string& path)' "{ $2 }" > "$1/app/picking/pick_commands.cpp"
+}
+question "$work/askedyesno" 'if (ui.Message(NotTraveltimeFileQuestion(language, path), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return 0;'
+expect fail "$work/askedyesno" "a replacing question as a Yes/No message"
+question "$work/askedvariable" 'const std::string q = NotTraveltimeFileQuestion(language, path);
+if (ui.Message(q, MsgButtons::OkCancel) != MsgResult::Ok) return 0;'
+expect fail "$work/askedvariable" "a replacing question in a variable, as an OK/Cancel message"
+question "$work/askedtwo" 'if (ui.TwoChoice("Write the source into every trace ?", 2, Msg(language, "Yes", "はい"), "No") != 1) return 0;'
+expect fail "$work/askedtwo" "a Yes/No question as a two-choice"
+question "$work/askedjapanese" 'ui.Message(Msg(language, "Sure?", "上書きしますか?"), MsgButtons::YesNoCancel);'
+expect fail "$work/askedjapanese" "a Japanese overwrite question as a Yes/No/Cancel message"
+question "$work/onecall" 'if (ui.AskBeforeReplacing(NotTraveltimeFileQuestion(language, path)) != MsgResult::Yes) return 0;
+ui.AskBeforeReplacing(Msg(language, "Are you sure you want to over write?", "上書き?"), MsgButtons::OkCancel);
+ui.Message(Msg(language, "Save waveform data?", "保存しますか?"), MsgButtons::YesNo);
+ui.TwoChoice("Select the language !", 1, "English", "Japanese");
+ui.Message("The file was replaced.", MsgButtons::Ok);'
+expect pass "$work/onecall" "replacing questions through the one call; other questions and messages as they are"
+question "$work/keeps" '// Yes keeps the file and appends; No is the answer that overwrites it.
+ui.Message(Msg(language, "Append? (No: overwritten)", "追加?"), MsgButtons::YesNo);'
+expect pass "$work/keeps" "a question whose Yes keeps the data, said so"
+
+echo "$((18 - failures)) passed, $failures failed"
 [ $failures -eq 0 ]

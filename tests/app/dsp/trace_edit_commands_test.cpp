@@ -346,9 +346,9 @@ TEST_F(TraceEdit, PretriggerSetsTheOffsetAndEveryDelay)
     });
     EXPECT_EQ(OnEditPretrigger(*ws, ui), 0);
     ui.AnswerDialogWith("CPretriggerDlg", [](DialogRequest& r) { return r.SetFromText("Pre-trigger", "3").empty(); });
-    ui.ExpectTwoChoice(note + ". Write the pre-trigger 3.0 msec into every trace ?", 2);
+    ui.ExpectMessage(note + ". Write the pre-trigger 3.0 msec into every trace ?", MsgButtons::YesNo, MsgResult::No);
     EXPECT_EQ(OnEditPretrigger(*ws, ui), 0);
-    EXPECT_EQ(ui.Calls().back().twoChoice.defaultChoice, 2);
+    EXPECT_TRUE(ui.FocusOnNo(note + ". Write the pre-trigger 3.0 msec into every trace ?"));
     EXPECT_EQ(Header(0).delayUs, -12500.0f);
     EXPECT_EQ(Header(1).delayUs, 20000.0f);
 }

@@ -374,6 +374,7 @@ TEST_F(SimulatedLine, EveryShotFollowsTheSimulatorsDispersionFromItsOwnSide)
     ui.AnswerDialog("CCmpPhaseVelocityDlg");
     ui.ExpectMessage("CMP files have been calculated !");
     Run(cmd::kMakeCmpGatherFiles2D);
+    EXPECT_TRUE(ui.FocusOnNo("Make new file list ?"));
     const std::filesystem::path gathers = line / kCmpGatherFolder;
     ASSERT_TRUE(std::filesystem::is_directory(gathers));
     const std::vector<FileListEntry> entries = ws.fileGroup.entries;
