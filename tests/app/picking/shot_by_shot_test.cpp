@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -47,6 +48,7 @@
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "tools/fake_launcher.h"
+#include "traveltime/traveltime_text.h"
 #include "tools/test_support.h"
 
 namespace velk {
@@ -518,6 +520,48 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
     EXPECT_EQ(pane(OnTrace(5, 60.0), 6), "");
     EXPECT_NE(canvas.FindText(" Source= 87.5m"), nullptr);
     EXPECT_EQ(canvas.FindText("from the shot"), nullptr);
+}
+
+// The field line appended and picked, then "Input source location etc." or "Edit geometry" with a
+// new source (50 m) answered Yes, and Undo: the Rostrel file saved after each holds the three
+// shots of the line with the picks they were made with, and no shot at 50 m.
+TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
+{
+    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
+    for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
+    ui.saveFolder = out;
+    // The shots the program reads back from the Rostrel file it saves.
+    const auto saved = [&] {
+        const int before = static_cast<int>(std::distance(std::filesystem::directory_iterator(out), {}));
+        EXPECT_EQ(Run(cmd::kSaveRostrelFile), 1);
+        auto set = std::make_unique<CTraveltimeSet>();
+        const std::string path = out + "/saved" + std::to_string(before + 1) + ".vs";
+        std::map<Trace, float> picks;
+        const int shots = ReadTraveltimeText(*set, path);
+        EXPECT_GT(shots, 0) << path;
+        for (int s = 0; s < shots; ++s)
+            for (int k = 0; k < set->pickCount[s]; ++k)
+                picks[{std::lround(set->sourcePosition[s] * 100), std::lround(set->X(s, k) * 100)}] = set->T(s, k);
+        return picks;
+    };
+    for (const int road : {cmd::kInputSourceLocation, cmd::kEditGeometry}) {
+        SCOPED_TRACE(road);
+        ws.traveltimeSet.Reset();
+        ASSERT_EQ(Open({"m.sg2"}), 1);
+        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        ws.display.editMode = 1;
+        ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+        const std::map<Trace, float> picked = Picks();
+        ASSERT_EQ(picked.size(), 72u);
+        ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", "50"}}}, {"CGeometryDlg", {{"Shot coordinate", "50"}}}};
+        ui.twoChoiceAnswer = 1;
+        ASSERT_EQ(Run(road), 1);
+        ASSERT_EQ(Header(40).sourceHundredths, 5000);
+        EXPECT_EQ(saved(), picked);
+        ASSERT_EQ(Run(cmd::kEditUndo), 1);
+        EXPECT_EQ(Picks(), picked);
+        EXPECT_EQ(saved(), picked);
+    }
 }
 
 // Appending a shot by File > Open keeps the source its file declares; "Input source location etc."
