@@ -500,17 +500,21 @@ EditEffects EditController::PressTheoreticalCurve(Workspace& ws, const CursorDat
         if (m.mode == 1 && curve > 1) break;
         const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
         const int n = std::min(ws.store.TraceCount(), static_cast<int>(times.size()));
-        bool grabbed = false;
-        for (int j = 0; j < n && !grabbed; ++j) {
+        int grabbed = -1;
+        for (int j = 0; j < n && grabbed < 0; ++j) {
             const int32_t na = SaturatingAdd(
                 f.a0, SaturatingTrunc((static_cast<double>(times[static_cast<size_t>(j)]) - p.windowStartTime) *
                                       p.hscale));
             const int32_t nb = TraceAlongDistance(ws, j);
-            grabbed = std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
-                      std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance;
+            if (std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
+                std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance) {
+                grabbed = j;
+            }
         }
-        if (grabbed) {
+        if (grabbed >= 0) {
             m.modifiedParameter = curve;
+            // The line grabbed is one shot's (one line per shot): the drag works from its source.
+            curveSource = ws.store.current.headers[static_cast<size_t>(grabbed)].sourceHundredths * 0.01;
             const int language = ws.startup.language;
             ShowTheoreticalTraveltimeTexts(ws, m.FormatTheoreticalTraveltimeStatus(language) +
                                                    m.FormatModifyLabel(language));
@@ -588,7 +592,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
 void EditController::MoveCurve(Workspace& ws, const CursorData& c)
 {
     CTheoreticalTraveltime& m = ws.theoretical;
-    const double x = std::fabs(ws.store.current.headers[0].sourceHundredths * 0.01 - c.d);
+    const double x = std::fabs(curveSource - c.d);
     const double t = c.t;
     if (x < 0.01 && t < 0.01) return;
     const double v1 = m.v1, v2 = m.v2, depth = m.depth;

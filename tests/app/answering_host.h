@@ -21,6 +21,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;  // the two-choice questions, answered with twoChoiceAnswer
     int twoChoiceAnswer = 1;
+    MsgResult yesNoAnswer = MsgResult::Yes;  // the answer to a Yes/No message
+    std::vector<std::string> focusOnNo;      // the messages shown with the focus on No
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
@@ -28,9 +30,10 @@ protected:
     MsgResult DoMessage(const MessageRequest& r) override
     {
         messages.push_back(r.text);
+        if (r.defaultNo) focusOnNo.push_back(r.text);
         switch (r.buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgResult::Yes;
+        case MsgButtons::YesNoCancel: return yesNoAnswer;
         default: return MsgResult::Ok;
         }
     }

@@ -29,6 +29,7 @@
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
+#include "app/picking/several_shots.h"
 #include "app/simulated_line.h"
 #include "app/dsp/trace_edit_menu.h"
 #include "app/dsp/velocity_filter_commands.h"
@@ -363,17 +364,16 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 }
 
 // The shots at 27.5 and 147.5 m in one record (with all three, traces 1 and 2 share 0 m, which the
-// F-K commands and diffraction stacking refuse already): each whole-record command says once that
-// it takes the record as one shot; nothing is said for a shot alone.
+// F-K commands refuse already): each whole-record command says once that it takes the record as
+// one shot (those that replace it with what they make of it ask first, as the next test shows); nothing is
+// said for a shot alone.
 TEST_F(ShotByShot, WholeRecordCommandsSayOnceThatTheyTakeTheRecordAsOneShot)
 {
     const std::string said = "The record holds the traces of 2 shots.\nThis command takes the whole record as one shot, "
                              "with the source of trace 1 (27.50 m).";
     ui.dialogFields["CTauPVelocityFilterDlg"] = {{"NP", "8"}};  // not the remembered 48001
-    for (const int id : {cmd::kFkFilter, cmd::kFkTransform, cmd::kFkSpectrum, cmd::kTauPTransform, cmd::kTauPVelocityFilter,
-                         cmd::kFitVspGivenVelocity, cmd::kFitVspFull, cmd::kDiffractionStacking, cmd::kMakeTraceHeaderKey,
-                         cmd::kTraceInterpolationFk, cmd::kTraceInterpolationFkUnaliased,
-                         cmd::kTraceInterpolationFxUnaliased}) {
+    for (const int id : {cmd::kFkFilter, cmd::kTauPTransform, cmd::kTauPVelocityFilter, cmd::kFitVspGivenVelocity,
+                         cmd::kFitVspFull, cmd::kDiffractionStacking, cmd::kMakeTraceHeaderKey}) {
         for (const bool appended : {false, true}) {
             ASSERT_EQ(Open({"a.sg2"}), 1);
             ASSERT_EQ(appended ? Open({"c.sg2"}, cmd::kAppendSelectedFiles) : 1, 1);
@@ -381,6 +381,131 @@ TEST_F(ShotByShot, WholeRecordCommandsSayOnceThatTheyTakeTheRecordAsOneShot)
             Run(id);
             EXPECT_EQ(std::ranges::count_if(ui.messages, [&](const std::string& m) { return m.find(said) == 0; }),
                       appended ? 1 : 0) << id << appended;
+        }
+    }
+}
+
+// The record-level commands on a record of two shots (27.5 m over 0-115 m, 147.5 m over 60-175 m;
+// with the third, 87.5 m, traces 1 and 2 share 0 m). Each row is a command:
+// - the theoretical-curve drag works from the shot of the curve grabbed: the same drag on the
+//   147.5 m shot's line gives the V1 it gives on that shot alone;
+// - the VSP fits take the source their message names (trace 1's): the same as with every trace
+//   given that source;
+// - the F-K transform and spectrum and the F-K and F-X interpolations ask first, with the focus
+//   on No, naming the shots and trace 1's source; No changes nothing, Yes runs; a shot alone is
+//   not asked about;
+// - diffraction stacking and Stolt migration judge every trace: the three shots' record, whose
+//   traces 1 and 2 share a receiver, is taken.
+TEST_F(ShotByShot, RecordLevelCommandsTakeTheShotTheyNameOrAskFirst)
+{
+    enum class Rule { Drag, FitSource, AskFirst, AllTraces };
+    const struct {
+        int id;
+        Rule rule;
+    } rows[] = {{cmd::kTwoLayerTraveltime, Rule::Drag},
+                {cmd::kFitVspGivenVelocity, Rule::FitSource},
+                {cmd::kFitVspFull, Rule::FitSource},
+                {cmd::kFkTransform, Rule::AskFirst},
+                {cmd::kFkSpectrum, Rule::AskFirst},
+                {cmd::kTraceInterpolationFk, Rule::AskFirst},
+                {cmd::kTraceInterpolationFkUnaliased, Rule::AskFirst},
+                {cmd::kTraceInterpolationFxUnaliased, Rule::AskFirst},
+                {cmd::kDiffractionStacking, Rule::AllTraces},
+                {cmd::kStoltMigration, Rule::AllTraces}};
+    const std::string twoShots = SeveralShotsText(-1, 2, 27.5);
+    ModellingValues modelling = ws.modelling;
+    modelling.vspDistance = 180.0f;  // the VSP fits start near the reflector
+    modelling.vspAngle = 60.0f;
+    const auto openTwo = [&] {
+        ASSERT_EQ(Open({"a.sg2"}), 1);
+        ASSERT_EQ(Open({"c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    };
+    const auto traceOf = [&](int32_t source, int32_t receiver) {
+        for (int i = 0; i < ws.store.TraceCount(); ++i)
+            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
+        return -1;
+    };
+    // Grabs the direct wave's line on the 147.5 m shot's trace at 170 m and drags it to 100 ms.
+    const auto drag = [&] {
+        ws.settings.triggerPlot = -1;
+        EXPECT_EQ(Run(cmd::kTwoLayerTraveltime), 1);
+        Paint();
+        const int i = traceOf(14750, 17000);
+        EXPECT_GE(i, 0);
+        const LPoint on = OnTrace(i, ws.theoretical.curves[0][static_cast<size_t>(i)]);
+        ws.editController.OnLButtonDown(ws, ui, on);
+        EXPECT_EQ(ws.theoretical.modifiedParameter, 0);
+        ws.editController.OnMouseMove(ws, ui, OnTrace(i, 100.0));
+        ws.editController.OnLButtonUp(ws, ui, OnTrace(i, 100.0));
+        return ws.theoretical.v1;
+    };
+    const auto fit = [&](int id) {
+        ws.modelling = modelling;
+        ui.messages.clear();
+        EXPECT_EQ(Run(id), 1);
+        return ui.messages.empty() ? std::string() : ui.messages.back();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ui.messages.clear();
+        ui.focusOnNo.clear();
+        switch (row.rule) {
+        case Rule::Drag: {
+            ASSERT_EQ(Open({"c.sg2"}), 1);
+            const float alone = drag();
+            openTwo();
+            EXPECT_NEAR(drag(), alone, 1e-4);
+            EXPECT_NEAR(alone, 22.5 / 100.0, 0.01);
+            break;
+        }
+        case Rule::FitSource: {
+            openTwo();
+            // The reflections of a reflector 190 m off at 57 degrees from the source at 27.5 m,
+            // beyond every receiver; the last trace, the 147.5 m shot's, is picked too.
+            for (int i = 0; i < ws.store.TraceCount(); ++i) {
+                ws.store.Params().pickTimes[static_cast<size_t>(i)] =
+                    CTheoreticalTraveltime::ComputeVspTimes(Header(i).receiverHundredths * 0.01f, 27.5f, 190.0f, 57.0f,
+                                                            modelling.migrationVelocity).reflection;
+            }
+            ASSERT_GT(Pick(ws.store.TraceCount() - 1), 0.01f);
+            ASSERT_EQ(Header(ws.store.TraceCount() - 1).sourceHundredths, 14750);
+            const std::string result = fit(row.id);
+            EXPECT_EQ(ui.messages.front().find(twoShots), 0u);
+            EXPECT_NEAR(ws.modelling.vspDistance, 190.0f, 1.0f) << result;
+            for (int i = 0; i < ws.store.TraceCount(); ++i) ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths = 2750;
+            EXPECT_EQ(fit(row.id), result);
+            break;
+        }
+        case Rule::AskFirst: {
+            openTwo();
+            const int traces = ws.store.TraceCount(), undo = ws.store.undoDepth;
+            const std::vector<float> row40(ws.store.current.rows.Row(40).begin(), ws.store.current.rows.Row(40).end());
+            ui.yesNoAnswer = MsgResult::No;
+            EXPECT_EQ(Run(row.id), 0);
+            EXPECT_EQ(ui.focusOnNo.size(), 1u);
+            const std::string asked = ui.focusOnNo.empty() ? std::string() : ui.focusOnNo[0];
+            EXPECT_EQ(asked.find(twoShots), 0u) << asked;
+            EXPECT_NE(asked.find("Run it on the whole record ?"), std::string::npos);
+            EXPECT_EQ(ws.store.TraceCount(), traces);
+            EXPECT_EQ(ws.store.undoDepth, undo);
+            EXPECT_EQ(ws.store.dataKind(), kTimeDomain);
+            EXPECT_TRUE(std::equal(row40.begin(), row40.end(), ws.store.current.rows.Row(40).begin()));
+            ui.yesNoAnswer = MsgResult::Yes;
+            EXPECT_EQ(Run(row.id), 1);
+            ASSERT_EQ(Open({"a.sg2"}), 1);
+            ui.focusOnNo.clear();
+            EXPECT_EQ(Run(row.id), 1);
+            EXPECT_TRUE(ui.focusOnNo.empty());
+            break;
+        }
+        case Rule::AllTraces:
+            ASSERT_EQ(Open({"a.sg2"}), 1);
+            ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+            ASSERT_EQ(Header(0).receiverHundredths, Header(1).receiverHundredths);
+            ui.messages.clear();
+            EXPECT_EQ(Run(row.id), 1);
+            for (const std::string& m : ui.messages) EXPECT_EQ(m.find("At least two traces"), std::string::npos) << m;
+            break;
         }
     }
 }
