@@ -34,6 +34,8 @@
 #include "app/dsp/trace_edit_menu.h"
 #include "app/dsp/velocity_filter_commands.h"
 #include "app/survey/batch_commands.h"
+#include "app/survey/file_list_commands.h"
+#include "app/survey/group_commands.h"
 #include "app/traveltime/migration_commands.h"
 #include "app/traveltime/theoretical_commands.h"
 #include "app/view/edit_controller.h"
@@ -534,6 +536,48 @@ TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
     ui.messages.clear();
     Run(cmd::kLsqNotchFilter);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"初動を読み取って下さい"}));
+}
+
+// The three shots (delays 0, +20, +15 ms) listed, picked alone, and their common-receiver gather
+// at 60 m shown while picking: the line through each shot's stored picks is drawn from that
+// shot's own time zero (the delay of the gather's trace of that shot), as over the shot itself.
+TEST_F(ShotByShot, AReceiverGatherDrawsEachShotsLineFromItsOwnTimeZero)
+{
+    AlonePicks();
+    ui.files = {folder.File("a.sg2"), folder.File("b.sg2"), folder.File("c.sg2")};
+    ASSERT_EQ(Run(cmd::kMakeFileList), 1);
+    ASSERT_EQ(Run(cmd::kSetUpGeometry), 1);
+    const CFileGroup& group = ws.fileGroup;
+    const auto at60 = std::find(group.receiverPositions.begin(), group.receiverPositions.begin() + group.receiverCount, 6000);
+    ws.fileGroup.gatherIndex = static_cast<int>(at60 - group.receiverPositions.begin());
+    ASSERT_EQ(Run(cmd::kCommonReceiverGather), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 3);
+    ASSERT_EQ(ws.store.Params().pickShape, kPicksSwapped);
+    ws.display.editMode = 1;
+    ws.display.showTraveltimeCurves = 1;
+    Paint();
+    const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
+    const RecordLayout& l = ws.display.layout;
+    const CTraveltimeSet& set = ws.traveltimeSet;
+    ASSERT_EQ(set.shotCount, 3);
+    for (const FieldShot& shot : kShots) {
+        SCOPED_TRACE(shot.name);
+        std::vector<LPoint> line;
+        for (int s = 0; s < set.shotCount; ++s) {
+            if (set.sourcePosition[s] != shot.source) continue;
+            for (int k = 0; k < set.pickCount[s]; ++k) {
+                const double x = set.X(s, k);
+                if (x < l.distanceMinimum - 0.001 || x > l.distanceMaximum + 0.001) continue;
+                line.push_back(m.At(m.AlongTime(set.T(s, k) - shot.delayMs), m.AlongDistance(x)));
+            }
+        }
+        ASSERT_GE(line.size(), 2u);
+        const auto drawn = canvas.OpsOf(RecordingCanvas::Kind::Polyline);
+        // The drawing and the expectation round the times apart by at most one unit.
+        EXPECT_TRUE(std::ranges::any_of(drawn, [&](const RecordingCanvas::Op* op) {
+            return std::ranges::equal(op->points, line, [](LPoint p, LPoint q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; });
+        }));
+    }
 }
 
 // On the appended record: "Edit pre-trigger" answered OK as shown keeps each shot's delay, so the
