@@ -189,7 +189,7 @@ CursorData CursorToData(const Workspace& ws, LPoint point)
     c.a = f.vertical ? -point.y : point.x;
     c.b = f.vertical ? point.x : -point.y;
     c.tr = static_cast<float>((c.a - f.a0) / static_cast<double>(p.hscale) + p.windowStartTime);
-    c.t = ws.store.dataKind() == kTimeDomain ? c.tr + ws.display.layout.timeOffset : c.tr;
+    c.t = static_cast<float>(c.tr + AxisTimeOffset(ws));
     c.d = static_cast<float>((c.b - f.b0) / static_cast<double>(p.plotscale) + ws.display.layout.distanceOrigin);
     return c;
 }
@@ -557,9 +557,8 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
     // The trace a click would pick, as the hit test finds it.
     const int named = ws.display.editMode != 4 ? TraceAtPointer(ws, c, false, workingShot) : -1;
     if (dataKind == kTimeDomain) {
-        // The time a pick there would store: a time from the named trace's own shot.
-        const float t = named >= 0 && recordKind == 0 ? PickTimeAt(ws, c, named) : c.t;
-        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(t))});
+        // The time the axis reads under the pointer (pane 6 names the shot of the trace).
+        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(c.t))});
     } else if (dataKind == kRealSpectrum) {
         e.panes.push_back({2, 80, recordKind == 1 ? FormatC("c=%4.1fm/s", static_cast<double>(c.t))
                                                   : FormatC("freq.=%4.1fHz", static_cast<double>(c.t))});

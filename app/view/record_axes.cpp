@@ -18,6 +18,11 @@
 #include "platform/numtext.h"
 
 namespace velk {
+
+double AxisTimeOffset(const Workspace& ws)
+{
+    return ws.store.dataKind() == kTimeDomain ? static_cast<double>(ws.display.layout.timeOffset) : 0.0;
+}
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
@@ -206,7 +211,7 @@ std::string TimeLabel(const Workspace& ws, double t, double s0)
     } else {
         v = s0 + t;
     }
-    if (timeDomain) v += ws.display.layout.timeOffset;
+    v += AxisTimeOffset(ws);
     if ((ws.settings.threeComponentLabel == 1 && timeDomain) || ws.settings.kmDisplay == 1) v *= 0.001;
     return decimals ? FormatC("%7.1f", v) : FormatC("%6.0f", v);
 }
@@ -238,7 +243,7 @@ double FirstTimeTick(const Workspace& ws, float step, double s0)
 {
     if (!Usable(step)) return 0.0;
     const AxisState& a = ws.display.axes;
-    const double offset = ws.store.dataKind() == kTimeDomain ? static_cast<double>(ws.display.layout.timeOffset) : 0.0;
+    const double offset = AxisTimeOffset(ws);
     // The labelled time at the axis start, in the units of the step.
     double start = s0 + offset;
     if (a.reciprocalAxis == 1) {

@@ -335,7 +335,26 @@ TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
 TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 {
     const std::map<Trace, float> alone = AlonePicks();
+    // Under every time label of the axis the status bar reads the label's time.
+    const auto barReadsTheAxis = [&](const char* state) {
+        int labels = 0;
+        for (const RecordingCanvas::Op* op : canvas.OpsOf(RecordingCanvas::Kind::Text)) {
+            if (op->points[0].y != 60 - ws.settings.yOrg0 || op->text.find_first_not_of("-0123456789.") != std::string::npos) continue;
+            canvas.SetFont(op->font);
+            const LPoint p{op->points[0].x + canvas.TextExtent(op->text).cx / 2, -(ws.settings.yOrg0 + 100)};
+            for (const PaneText& pane : ws.editController.OnMouseMove(ws, ui, p).panes) {
+                if (pane.pane != 2) continue;
+                ++labels;
+                EXPECT_NEAR(std::stod(pane.text.substr(5)), std::stod(op->text), 1.0 / ws.store.Params().hscale + 0.05)
+                    << state << " " << pane.text << " under " << op->text;
+            }
+        }
+        EXPECT_GE(labels, 3) << state;
+    };
     ASSERT_EQ(Open({"b.sg2"}), 1);
+    ws.store.Params().hscale = 3.0f;  // a time label every 50 ms
+    Paint();
+    barReadsTheAxis("on");
     ASSERT_EQ(Run(cmd::kPreTriggerShift), 1);
     const RecentFileList none;
     EXPECT_FALSE(table.IsChecked(cmd::kPreTriggerShift, ws, none));
@@ -343,6 +362,7 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
     for (const auto& [trace, t] : Picks()) EXPECT_EQ(t, alone.at(trace)) << trace.first << " " << trace.second;
     Paint();
     EXPECT_EQ(ws.display.layout.timeOffset, 0.0f);
+    barReadsTheAxis("off");
     ws.editController.continuousPicking = -1;
     Click(OnTrace(5, 70.0));
     EXPECT_NEAR(Pick(5), 70.0f + 20.0f, 1.0f);
@@ -636,8 +656,8 @@ TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
     }
 }
 
-// Over the appended record the status bar gives the time a click stores and the shot whose trace
-// it picks; the title names no single source, the time axis says whose time it counts, and the
+// Over the appended record the status bar gives the time the axis reads and the shot whose trace
+// a click picks; the title names no single source, the time axis says whose time it counts, and the
 // trigger lines stay inside the frame.
 TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
 {
@@ -670,7 +690,8 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
         const std::string time = pane(p, 2);
         EXPECT_EQ(pane(p, 6), FormatC("source=%.1fm", static_cast<double>(kShots[shot].source)));
         Click(p);
-        EXPECT_EQ(time, FormatC("time=%4.1fmsec", static_cast<double>(Pick(i))));
+        // The bar reads the axis (from trace 1's shot); the click stores a time from the trace's own.
+        EXPECT_NEAR(std::stod(time.substr(5)), Pick(i) - kShots[shot].delayMs + kShots[0].delayMs, 0.051) << time;
         EXPECT_NEAR(Pick(i), raw + kShots[shot].delayMs, 0.2);
     }
     EXPECT_NE(canvas.FindText(" 3 shots"), nullptr);
