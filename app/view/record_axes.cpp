@@ -14,6 +14,7 @@
 #include "app/view/record_drawing.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
 
@@ -287,11 +288,7 @@ void LabelBeside(Canvas& c, int32_t x, int32_t y, const std::string& field)
 // True when the record's traces carry more than one delay (shots appended to one another).
 bool DelaysDiffer(const Workspace& ws)
 {
-    const WaveformStore& store = ws.store;
-    const auto& h = store.current.headers;
-    for (int i = 1; i < store.TraceCount(); ++i)
-        if (h[static_cast<size_t>(i)].delayUs != h[0].delayUs) return true;
-    return false;
+    return !TracesStartTogether(ws.store.current.headers, ws.store.TraceCount());
 }
 
 // The time axis of a time-domain record with "Pre-trigger shift" counts from trace 1's delay: on

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -653,6 +654,44 @@ TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
         EXPECT_EQ(ws.display.editMode, 0);
         for (int i = 0; i < 72; ++i) EXPECT_EQ(Header(i).delayUs, answer == 2 ? delays[static_cast<size_t>(i)] : 0.0f) << i;
         EXPECT_EQ(std::equal(row.begin(), row.end(), ws.store.current.rows.Row(40).begin()), answer == 2);
+    }
+}
+
+// One shot whose trace 6 starts 0.5 µs apart from the others holds one delay on every road that
+// asks or says so; 2 µs apart it holds several: "Edit pre-trigger" asks before writing a new value,
+// a shot mark asks before replacing the delays, and the time axis names the shot it counts from.
+TEST_F(ShotByShot, EveryRoadJudgesSeveralDelaysAlike)
+{
+    const struct {
+        const char* road;
+        std::function<bool()> saysSeveral;
+    } rows[] = {{"Edit pre-trigger",
+                 [&] {
+                     ui.dialogFields["CPretriggerDlg"] = {{"Pre-trigger", "5"}};
+                     Run(cmd::kEditPretrigger);
+                     return !ui.questions.empty();
+                 }},
+                {"shot mark",
+                 [&] {
+                     Paint();
+                     Run(cmd::kPointShotMark);
+                     Click(OnTrace(0, 10.0));
+                     return !ui.questions.empty();
+                 }},
+                {"time axis", [&] {
+                     Paint();
+                     return canvas.FindText("from the shot") != nullptr;
+                 }}};
+    for (const auto& row : rows) {
+        for (const float apart : {0.5f, 2.0f}) {
+            SCOPED_TRACE(std::string(row.road) + " " + std::to_string(apart));
+            ASSERT_EQ(Open({"b.sg2"}), 1);
+            ws.store.current.headers[5].delayUs += apart;
+            ws.settings.triggerPlot = 1;
+            ui.twoChoiceAnswer = 2;
+            ui.questions.clear();
+            EXPECT_EQ(row.saysSeveral(), apart > 1.0f);
+        }
     }
 }
 
