@@ -38,7 +38,7 @@ bool TracesStartTogether(std::span<const CTraceHeader> headers, int count)
     const int n = std::clamp(count, 0, static_cast<int>(headers.size()));
     for (int i = 1; i < n; ++i) {
         const double apart = static_cast<double>(headers[static_cast<size_t>(i)].delayUs) - headers[0].delayUs;
-        if (!(std::fabs(apart) <= 1.0)) return false;
+        if (!(std::fabs(apart) <= kSameStartUs)) return false;
     }
     return true;
 }

@@ -27,9 +27,14 @@ std::vector<ShotTraces> TracesByShot(std::span<const CTraceHeader> headers, int 
 // For each trace 0..count-1, the index of its group in `shots` (-1 for a trace in none).
 std::vector<int> ShotOfEachTrace(const std::vector<ShotTraces>& shots, int count);
 
+// Two delays within this many µs are one start time: a record's traces hold several delays only
+// when they lie further apart (float words written and read back by different roads).
+inline constexpr double kSameStartUs = 1.0;
+
 // True when the traces 0..count-1 of `headers` start at one time: their delays (the first
-// sample's time, `delayUs`) differ by at most 1 µs. Traces put together from separate recorders
-// or files may each start at a time of their own. No trace or one trace starts together.
+// sample's time, `delayUs`) lie within kSameStartUs of trace 1's. Traces put together from
+// separate recorders or files may each start at a time of their own. No trace or one trace
+// starts together. The one test of "several delays" every road takes.
 bool TracesStartTogether(std::span<const CTraceHeader> headers, int count);
 
 }  // namespace velk

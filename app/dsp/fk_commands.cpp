@@ -202,7 +202,9 @@ int OnFkTransform(CWaveOperations& ops)
     if (dx == 0.0) {
         return 0;
     }
-    SayRecordTakenAsOneShot(ws, ops.ui);
+    if (!AskRecordTakenAsOneShot(ws, ops.ui)) {
+        return 0;
+    }
     const int n = PowerOfTwoLength(r.samples, 1);
     if (n > store.RowLength()) {
         Refuse(ops.ui, SamplesTooLargeText(language, store.MaxSample()));
@@ -321,7 +323,9 @@ int OnFkSpectrum(CWaveOperations& ops)
     if (dx == 0.0) {
         return 0;
     }
-    SayRecordTakenAsOneShot(ws, ops.ui);
+    if (!AskRecordTakenAsOneShot(ws, ops.ui)) {
+        return 0;
+    }
     const int nx = FkSpectrumPositions(r.traces, store.MaxTraces());
     if (nx == 0) {
         Refuse(ops.ui, TracesTooLargeText(ws.startup.language, store.MaxTraces()));

@@ -329,7 +329,9 @@ int OnTraceInterpolationFk(Workspace& ws, UiHost& ui, ProgressSink& progress)
     if (TooManyTraces(ws, ui, 2 * n)) {
         return 0;
     }
-    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
+    if (!AskRecordTakenAsOneShot(ws, ui)) {  // new traces take trace 1's header
+        return 0;
+    }
     OldTraces old;
     if (!PrepareHalfSpacing(ws, ui, 2 * n, old)) {
         return 0;
@@ -386,7 +388,9 @@ int OnTraceInterpolationFkUnaliased(Workspace& ws, UiHost& ui, ProgressSink& pro
     if (TooManyTraces(ws, ui, 2 * n - 1)) {
         return 0;
     }
-    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
+    if (!AskRecordTakenAsOneShot(ws, ui)) {  // new traces take trace 1's header
+        return 0;
+    }
     OldTraces old;
     if (!PrepareHalfSpacing(ws, ui, 2 * n - 1, old)) {
         return 0;
@@ -430,7 +434,9 @@ int OnTraceInterpolationFxUnaliased(Workspace& ws, UiHost& ui, ProgressSink& pro
     if (TooManyTraces(ws, ui, 2 * n - 1)) {
         return 0;
     }
-    SayRecordTakenAsOneShot(ws, ui);  // new traces take trace 1's header
+    if (!AskRecordTakenAsOneShot(ws, ui)) {  // new traces take trace 1's header
+        return 0;
+    }
     store.PushUndo();
     const int samples = Samples(store);
     const int N = PowerOfTwoLength(samples, 1);

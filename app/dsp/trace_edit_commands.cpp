@@ -8,6 +8,7 @@
 
 #include "acquisition/input_integer_dlg.h"
 #include "base/settings_io.h"
+#include "base/shot_groups.h"
 #include "app/dsp/data_kind.h"
 #include "app/dsp/fourier_commands.h"
 #include "app/formats/next_file.h"
@@ -409,7 +410,7 @@ std::string SeveralDelaysNote(const Workspace& ws)
         lowest = i == 0 ? delay : std::min(lowest, delay);
         highest = i == 0 ? delay : std::max(highest, delay);
     }
-    if (lowest == highest) return "";
+    if (TracesStartTogether(ws.store.current.headers, ws.store.TraceCount())) return "";
     const auto low = static_cast<double>(lowest), high = static_cast<double>(highest);
     return IsJapanese(Language(ws)) ? FormatC("トレースの遅延時間が複数あります (%.1f～%.1f msec)", low, high)
                                     : FormatC("The traces carry several delays (%.1f to %.1f msec)", low, high);

@@ -31,6 +31,17 @@ void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui)
     ui.Message(SeveralShotsText(ws.startup.language, static_cast<int>(shots), source), MsgButtons::Ok, MsgIcon::Info);
 }
 
+bool AskRecordTakenAsOneShot(const Workspace& ws, UiHost& ui)
+{
+    const size_t shots = ShotsOfRecordOnShow(ws).size();
+    if (shots < 2) return true;
+    const int language = ws.startup.language;
+    const double source = ws.store.current.headers[0].sourceHundredths * 0.01;
+    const std::string question = SeveralShotsText(language, static_cast<int>(shots), source) +
+                                 Msg(language, "\nRun it on the whole record ?", "\n記録全体に実行しますか ?");
+    return ui.AskBeforeReplacing(question) == MsgResult::Yes;
+}
+
 bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source)
 {
     const size_t shots = ShotsOfRecordOnShow(ws).size();

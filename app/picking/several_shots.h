@@ -21,6 +21,11 @@ std::string SeveralShotsText(int language, int shots, double traceOneSource);
 // Shows SeveralShotsText when the record holds several shots; nothing otherwise.
 void SayRecordTakenAsOneShot(const Workspace& ws, UiHost& ui);
 
+// The commands that replace the record with what they make of it as one shot (the F-K transform
+// and spectrum, the F-K and F-X interpolations) ask instead: SeveralShotsText and "Run it on the
+// whole record ?" (Yes/No, No by default). True for Yes, and for a record of one shot.
+bool AskRecordTakenAsOneShot(const Workspace& ws, UiHost& ui);
+
 // The header editors that write one source into every trace ask first when the record holds
 // several shots (Yes/No, No by default): true for Yes, and for a record of one shot.
 bool AskSourceIntoEveryTrace(const Workspace& ws, UiHost& ui, double source);

@@ -23,7 +23,8 @@ namespace {
 constexpr float kPickedAbove = 0.01f;  // ms: a pick at or below this is none
 
 // The picked traces: their positions (offsets from their own sources, or receiver positions) and
-// times; `source` is the source position of the last of them (the VSP fits take one source).
+// times; `source` is trace 1's source position, the one source the VSP fits take (the record as
+// one shot, as SayRecordTakenAsOneShot tells on a record of several shots).
 struct Picks {
     std::vector<double> positions;
     std::vector<double> times;
@@ -36,13 +37,13 @@ Picks CollectPicks(const Workspace& ws, bool offsets)
     const WaveformStore& store = ws.store;
     const std::vector<float>& pickTimes = store.Params().pickTimes;
     const int n = std::min(store.TraceCount(), static_cast<int>(pickTimes.size()));
+    if (n > 0) picks.source = store.current.headers[0].sourceHundredths * 0.01;
     for (int i = 0; i < n; ++i) {
         const float t = pickTimes[static_cast<size_t>(i)];
         if (!(t > kPickedAbove)) continue;
         const CTraceHeader& h = store.current.headers[static_cast<size_t>(i)];
         const double receiver = h.receiverHundredths * 0.01;
-        picks.source = h.sourceHundredths * 0.01;
-        picks.positions.push_back(offsets ? std::fabs(receiver - picks.source) : receiver);
+        picks.positions.push_back(offsets ? std::fabs(receiver - h.sourceHundredths * 0.01) : receiver);
         picks.times.push_back(t);
     }
     return picks;

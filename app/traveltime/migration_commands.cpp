@@ -223,7 +223,7 @@ int OnReverseTimeMigration(Workspace& ws, UiHost& ui, ViewSurface* view)
     dlg.ny = static_cast<int>(std::trunc(0.7 * in.traces));
     dlg.velocity = ws.modelling.migrationVelocity;
     dlg.stopTime = 5.0f;
-    dlg.dx = std::abs(in.headers[1].receiverHundredths - in.headers[0].receiverHundredths) * 0.01f;
+    dlg.dx = static_cast<float>(std::abs(static_cast<double>(MigrationReceiverStep(in))) * 0.01);
     dlg.timeFactor = m.rtmTimeFactor;
     dlg.spaceFactor = m.rtmSpaceFactor;
     dlg.interpolation = m.rtmInterpolation;
@@ -320,7 +320,7 @@ int OnDiffractionStacking(Workspace& ws, UiHost& ui, ProgressSink& progress)
     if (m.stackingUses == 0) {
         m.stackXFrom = static_cast<float>(in.headers.front().receiverHundredths / 100);
         m.stackXTo = static_cast<float>(in.headers.back().receiverHundredths / 100);
-        m.stackXInterval = 0.005f * std::abs(in.headers[0].receiverHundredths - in.headers[1].receiverHundredths);
+        m.stackXInterval = static_cast<float>(0.005 * std::abs(static_cast<double>(MigrationReceiverStep(in))));
         m.stackYFrom = 0.0f;
         m.stackYTo = 50.0f;
         m.stackYInterval = 0.5f;

@@ -17,6 +17,21 @@
 
 namespace velk {
 
+// The edit modes (DisplayState::editMode): what a press, a drag and a release of the left button
+// do over the record.
+enum EditMode : int {
+    kEditNone = 0,
+    kEditPickFirstArrival = 1,
+    kEditShotMark = 2,
+    kEditAmplitudePick = 3,
+    kEditVelocityLine = 4,
+    kEditSelectTraces = 5,
+    kEditMarkPoint = 6,
+    kEditTheoreticalCurve = 7,
+    kEditFilterTest = 8,
+    kEditMute = 9,
+};
+
 struct DisplayState {
     // Layout.
     int plotMode = -2;          // -3, -2 wiggle layouts; -1, 0, 1, 2 colour layouts
@@ -70,9 +85,7 @@ struct DisplayState {
 
     // Edits.
     int modified = 0;           // 1 after a command changed the data of the loaded file
-    int editMode = 0;           // 0 none, 1 first-arrival picking, 2 shot mark, 3 amplitude
-                                // picking, 4 velocity line, 5 trace selection, 6 mark point,
-                                // 7 curve editing, 8 filter test, 9 mute
+    int editMode = kEditNone;   // an EditMode
     int selectionMode = 0;      // 1 while trace selection (edit mode 5) is on
     VelocityLineStore velocityLines;  // kept by the right button in edit mode 4
     MuteLines mute;                   // the two lines of edit mode 9

@@ -189,7 +189,7 @@ CursorData CursorToData(const Workspace& ws, LPoint point)
     c.a = f.vertical ? -point.y : point.x;
     c.b = f.vertical ? point.x : -point.y;
     c.tr = static_cast<float>((c.a - f.a0) / static_cast<double>(p.hscale) + p.windowStartTime);
-    c.t = ws.store.dataKind() == kTimeDomain ? c.tr + ws.display.layout.timeOffset : c.tr;
+    c.t = static_cast<float>(c.tr + AxisTimeOffset(ws));
     c.d = static_cast<float>((c.b - f.b0) / static_cast<double>(p.plotscale) + ws.display.layout.distanceOrigin);
     return c;
 }
@@ -229,7 +229,7 @@ int TraceAtPointer(const Workspace& ws, const CursorData& c, bool componentFilte
     if (PickOverlayShown(ws)) {
         const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
         const CParameterSet& p = store.Params();
-        const bool amplitudes = ws.display.editMode == 3;
+        const bool amplitudes = ws.display.editMode == kEditAmplitudePick;
         int marked = -1;
         int64_t markDistance = EditController::kHitDistance;
         for (const int i : nearest) {
@@ -315,12 +315,12 @@ AcquisitionKeyTarget& EditController::Acquisition(Workspace& ws)
 bool EditController::Dragging(const Workspace& ws) const
 {
     switch (ws.display.editMode) {
-    case 1: return dragFlag == 1;
-    case 4: return velocityLineState == 1;
-    case 5: return selection.active == 1;
-    case 7: return ws.theoretical.modifiedParameter >= 0;
-    case 8: return ws.filterTest.grabbedCut >= 0;
-    case 9: return ws.display.mute.state == 1 || ws.display.mute.state == 3;
+    case kEditPickFirstArrival: return dragFlag == 1;
+    case kEditVelocityLine: return velocityLineState == 1;
+    case kEditSelectTraces: return selection.active == 1;
+    case kEditTheoreticalCurve: return ws.theoretical.modifiedParameter >= 0;
+    case kEditFilterTest: return ws.filterTest.grabbedCut >= 0;
+    case kEditMute: return ws.display.mute.state == 1 || ws.display.mute.state == 3;
     default: return false;
     }
 }
@@ -329,7 +329,7 @@ void EditController::EnterVelocityMode(Workspace& ws)
 {
     velocityLineState = 0;
     rubberDrawn = 0;
-    ws.display.editMode = 4;
+    ws.display.editMode = kEditVelocityLine;
     ClearDragFigures(ws);
 }
 
@@ -359,18 +359,18 @@ EditEffects EditController::OnLButtonDown(Workspace& ws, UiHost& ui, LPoint poin
     const CursorData c = CursorToData(ws, point);
     EditEffects e;
     switch (d.editMode) {
-    case 1: e = PressPick(ws, c, point); break;
-    case 2: e = PressShotMark(ws, ui, c); break;
-    case 3: e = PressAmplitudePick(ws, c); break;
-    case 4: e = PressVelocityLine(ws, c); break;
-    case 5: PressSelection(ws, c); break;
-    case 7: e = PressTheoreticalCurve(ws, c); break;
-    case 8: {
+    case kEditPickFirstArrival: e = PressPick(ws, c, point); break;
+    case kEditShotMark: e = PressShotMark(ws, ui, c); break;
+    case kEditAmplitudePick: e = PressAmplitudePick(ws, c); break;
+    case kEditVelocityLine: e = PressVelocityLine(ws, c); break;
+    case kEditSelectTraces: PressSelection(ws, c); break;
+    case kEditTheoreticalCurve: e = PressTheoreticalCurve(ws, c); break;
+    case kEditFilterTest: {
         const FilterTestGeometry g{ws.settings.xOrg0, ws.settings.yOrg0, d.layout.distanceOrigin, d.layout.meanSpacing};
         if (GrabCut(ws, ws.filterTest, c.a, c.b, g)) e.Repaint(RepaintKind::Record);
         break;
     }
-    case 9: e = PressMuteLine(ws, c); break;
+    case kEditMute: e = PressMuteLine(ws, c); break;
     default: break;
     }
     d.drawing.mutePointState = d.mute.state;
@@ -427,7 +427,7 @@ EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const Curso
             note + Msg(language, ". Shift every trace to the shot mark and set every delay to 0 ?",
                        "。すべてのトレースをショットマークに合わせてシフトし、遅延時間をすべて 0 にしますか ?");
         if (ui.AskBeforeReplacing(question) != MsgResult::Yes) {
-            d.editMode = 0;
+            d.editMode = kEditNone;
             e.Repaint(RepaintKind::Record);
             return e;
         }
@@ -438,7 +438,7 @@ EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const Curso
     d.layout.timeOffset = 0.0f;
     ws.settings.triggerPlot = 1;
     d.modified = 1;
-    d.editMode = 0;
+    d.editMode = kEditNone;
     e.Repaint(RepaintKind::Record);
     return e;
 }
@@ -500,17 +500,21 @@ EditEffects EditController::PressTheoreticalCurve(Workspace& ws, const CursorDat
         if (m.mode == 1 && curve > 1) break;
         const std::vector<float>& times = m.curves[static_cast<size_t>(curve)];
         const int n = std::min(ws.store.TraceCount(), static_cast<int>(times.size()));
-        bool grabbed = false;
-        for (int j = 0; j < n && !grabbed; ++j) {
+        int grabbed = -1;
+        for (int j = 0; j < n && grabbed < 0; ++j) {
             const int32_t na = SaturatingAdd(
                 f.a0, SaturatingTrunc((static_cast<double>(times[static_cast<size_t>(j)]) - p.windowStartTime) *
                                       p.hscale));
             const int32_t nb = TraceAlongDistance(ws, j);
-            grabbed = std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
-                      std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance;
+            if (std::abs(static_cast<int64_t>(na) - c.a) <= kGrabDistance &&
+                std::abs(static_cast<int64_t>(nb) - c.b) <= kGrabDistance) {
+                grabbed = j;
+            }
         }
-        if (grabbed) {
+        if (grabbed >= 0) {
             m.modifiedParameter = curve;
+            // The line grabbed is one shot's (one line per shot): the drag works from its source.
+            curveSource = ws.store.current.headers[static_cast<size_t>(grabbed)].sourceHundredths * 0.01;
             const int language = ws.startup.language;
             ShowTheoreticalTraveltimeTexts(ws, m.FormatTheoreticalTraveltimeStatus(language) +
                                                    m.FormatModifyLabel(language));
@@ -551,11 +555,10 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
     const int recordKind = store.Params().recordKind;
     const int dataKind = store.dataKind();
     // The trace a click would pick, as the hit test finds it.
-    const int named = ws.display.editMode != 4 ? TraceAtPointer(ws, c, false, workingShot) : -1;
+    const int named = ws.display.editMode != kEditVelocityLine ? TraceAtPointer(ws, c, false, workingShot) : -1;
     if (dataKind == kTimeDomain) {
-        // The time a pick there would store: a time from the named trace's own shot.
-        const float t = named >= 0 && recordKind == 0 ? PickTimeAt(ws, c, named) : c.t;
-        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(t))});
+        // The time the axis reads under the pointer (pane 6 names the shot of the trace).
+        e.panes.push_back({2, 80, FormatC("time=%4.1fmsec", static_cast<double>(c.t))});
     } else if (dataKind == kRealSpectrum) {
         e.panes.push_back({2, 80, recordKind == 1 ? FormatC("c=%4.1fm/s", static_cast<double>(c.t))
                                                   : FormatC("freq.=%4.1fHz", static_cast<double>(c.t))});
@@ -567,7 +570,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
     } else {
         e.panes.push_back({3, 70, FormatC("dist.=%4.3fft", static_cast<double>(c.d))});
     }
-    if (ws.display.editMode != 4) {
+    if (ws.display.editMode != kEditVelocityLine) {
         const int i = named;
         const int n = store.TraceSamples(i);
         if (i >= 0 && n > 0) {
@@ -588,7 +591,7 @@ EditEffects EditController::ReadOuts(const Workspace& ws, const CursorData& c) c
 void EditController::MoveCurve(Workspace& ws, const CursorData& c)
 {
     CTheoreticalTraveltime& m = ws.theoretical;
-    const double x = std::fabs(ws.store.current.headers[0].sourceHundredths * 0.01 - c.d);
+    const double x = std::fabs(curveSource - c.d);
     const double t = c.t;
     if (x < 0.01 && t < 0.01) return;
     const double v1 = m.v1, v2 = m.v2, depth = m.depth;
@@ -622,13 +625,13 @@ EditEffects EditController::OnMouseMove(Workspace& ws, UiHost& ui, LPoint point)
     if (ws.startup.instrumentMenu == 0 && showMouseLocation == 1 && ws.store.TraceCount() > 0) e.Merge(ReadOuts(ws, c));
 
     switch (d.editMode) {
-    case 1:
+    case kEditPickFirstArrival:
         if (dragFlag == 1) {
             ShowRubber(ws, pickStartPoint, point);
             e.Repaint(RepaintKind::Overlay);
         }
         break;
-    case 4:
+    case kEditVelocityLine:
         if (velocityLineState == 1) {
             const float dt = c.tr - velocityLine.startTime;
             std::vector<OverlayFigure> texts;
@@ -644,7 +647,7 @@ EditEffects EditController::OnMouseMove(Workspace& ws, UiHost& ui, LPoint point)
             e.Repaint(RepaintKind::Overlay);
         }
         break;
-    case 7:
+    case kEditTheoreticalCurve:
         if (ws.theoretical.modifiedParameter >= 0) {
             MoveCurve(ws, c);
             const CTheoreticalTraveltime& m = ws.theoretical;
@@ -655,7 +658,7 @@ EditEffects EditController::OnMouseMove(Workspace& ws, UiHost& ui, LPoint point)
             e.Repaint(RepaintKind::Record);
         }
         break;
-    case 8:
+    case kEditFilterTest:
         if (ws.filterTest.grabbedCut >= 0) {
             const FilterTestGeometry g{ws.settings.xOrg0, ws.settings.yOrg0, d.layout.distanceOrigin,
                                        d.layout.meanSpacing};
@@ -677,25 +680,25 @@ EditEffects EditController::OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point)
     const CursorData c = CursorToData(ws, point);
     EditEffects e;
     switch (d.editMode) {
-    case 1: e = ReleasePick(ws, c); break;
-    case 4: e = ReleaseVelocityLine(ws, c, point); break;
-    case 5: e = ReleaseSelection(ws, c); break;
-    case 7:
+    case kEditPickFirstArrival: e = ReleasePick(ws, c); break;
+    case kEditVelocityLine: e = ReleaseVelocityLine(ws, c, point); break;
+    case kEditSelectTraces: e = ReleaseSelection(ws, c); break;
+    case kEditTheoreticalCurve:
         ws.theoretical.modifiedParameter = -1;
         ShowTheoreticalTraveltimeTexts(ws, ws.theoretical.FormatTheoreticalTraveltimeStatus(ws.startup.language));
         e.Repaint(RepaintKind::Overlay);
         break;
-    case 8:
+    case kEditFilterTest:
         if (ws.filterTest.grabbedCut >= 0) {
             ReleaseCut(ws.filterTest);
             e.Repaint(RepaintKind::Record);
         }
         break;
-    case 9: e = ReleaseMuteLine(ws, c); break;
+    case kEditMute: e = ReleaseMuteLine(ws, c); break;
     default: break;
     }
     d.drawing.mutePointState = d.mute.state;
-    if (e.repaint == RepaintKind::Record && d.editMode != 7) d.overlay.ClearTransient();
+    if (e.repaint == RepaintKind::Record && d.editMode != kEditTheoreticalCurve) d.overlay.ClearTransient();
     return e;
 }
 
@@ -876,7 +879,7 @@ EditEffects EditController::RunFollowUp(Workspace& ws, UiHost& ui, EditEffects::
                                             MsgButtons::OkCancel, MsgIcon::Question);
         if (answer == MsgResult::Ok) {
             if (TaperAllTraces(ws, ui, mute.intercept1, mute.intercept2, mute.slope1, mute.slope2) == 1) {
-                ws.display.editMode = 0;
+                ws.display.editMode = kEditNone;
                 ws.display.drawing.mutePointState = 0;  // the next mute starts at its left side
                 e.Repaint(RepaintKind::Record);
             }
@@ -909,7 +912,7 @@ EditEffects EditController::OnRButtonDown(Workspace& ws, LPoint point)
 {
     (void)point;
     EditEffects e;
-    if (ws.display.editMode == 4) {
+    if (ws.display.editMode == kEditVelocityLine) {
         // Beyond the capacity the line is not kept.
         ws.display.velocityLines.Append(velocityLine, ws.store.MaxTraces());
         rubberDrawn = 0;
@@ -927,10 +930,10 @@ EditEffects EditController::OnCaptureLost(Workspace& ws)
     velocityLineState = 0;
     selection.active = 0;
     selection.startIndex = selection.endIndex = -1;
-    if (ws.display.editMode == 7) ws.theoretical.modifiedParameter = -1;
-    if (ws.display.editMode == 8) ReleaseCut(ws.filterTest);
+    if (ws.display.editMode == kEditTheoreticalCurve) ws.theoretical.modifiedParameter = -1;
+    if (ws.display.editMode == kEditFilterTest) ReleaseCut(ws.filterTest);
     MuteLines& mute = ws.display.mute;
-    if (ws.display.editMode == 9 && (mute.state == 1 || mute.state == 3)) mute.state -= 1;
+    if (ws.display.editMode == kEditMute && (mute.state == 1 || mute.state == 3)) mute.state -= 1;
     ClearDragFigures(ws);
     e.Repaint(RepaintKind::Overlay);
     return e;
@@ -999,7 +1002,7 @@ EditEffects EditController::OnKeyDown(Workspace& ws, UiHost& ui, int key)
             e.Merge(AcquisitionStop(ws));
         } else {
             stopFlag = 1;
-            ws.display.editMode = 0;
+            ws.display.editMode = kEditNone;
             dragFlag = 0;
             velocityLineState = 0;
             selection.active = 0;

@@ -167,6 +167,9 @@ public:
     int rubberDrawn = 0;
     LPoint rubberLine[2]{};
     int velocityLineState = 0;   // 1 between press and release in mode 4
+    // The source (m) of the trace whose theoretical curve point was grabbed in mode 7: the drag
+    // measures its distance from that shot.
+    double curveSource = 0.0;
     VelocityLine velocityLine;   // raw times
     struct SelectionDrag {
         int active = 0;

@@ -12,7 +12,9 @@
 #include "base/position.h"
 #include "app/dsp/data_kind.h"
 #include "app/formats/import_roads.h"
+#include "app/picking/pick_matching.h"
 #include "app/picking/several_shots.h"
+#include "app/record_arrival.h"
 #include "app/view/record_extents.h"
 #include "app/dsp/time_shift.h"
 #include "app/dsp/trace_edit_menu.h"
@@ -362,6 +364,25 @@ int OnSetTimeShiftEachTrace(Workspace& ws, UiHost& ui)
     return result;
 }
 
+namespace {
+
+// A new source written into the traces makes them the traces of another shot. Before: the picks
+// made on them go to the shots they were made on (as when the record is left, whatever the edit
+// mode, so that none is lost). After: the record stands for its new shot(s) and shows the picks
+// the traveltime data holds for them, as an arriving record does. Undo then brings the old
+// sources back with the picks they had, and the data holds no shot made up of the others.
+void BeforeSourcesChange(Workspace& ws) { MergeRecordPicks(ws); }
+
+void AfterSourcesChanged(Workspace& ws)
+{
+    CParameterSet& p = ws.store.Params();
+    if (p.pickShape == kPicksOfOneShot || p.pickShape == kPicksPerTrace) p.pickShape = RecordPickShape(ws, kPicksOfOneShot, "");
+    TakeRecordSourcePosition(ws);
+    MatchPicksToTraces(ws);
+}
+
+}  // namespace
+
 int OnInputSourceLocation(Workspace& ws, UiHost& ui)
 {
     WaveformStore& store = ws.store;
@@ -381,11 +402,13 @@ int OnInputSourceLocation(Workspace& ws, UiHost& ui)
     if (source && !AskSourceIntoEveryTrace(ws, ui, HundredthsToMetres(*source))) source.reset();
     if (!source && dlg.changeComponent != 1) return 0;
     store.PushUndo();
+    if (source) BeforeSourcesChange(ws);
     for (int i = 0; i < n; ++i) {
         CTraceHeader& h = store.current.headers[static_cast<size_t>(i)];
         if (source) h.sourceHundredths = *source;
         if (dlg.changeComponent == 1) h.component = dlg.component + 1;
     }
+    if (source) AfterSourcesChanged(ws);
     return 1;
 }
 
@@ -404,10 +427,13 @@ int OnEditGeometry(Workspace& ws, UiHost& ui)
     // No keeps each trace's own source.
     std::vector<int32_t> sources;
     const std::optional<int32_t> shot = MetresToHundredths(dlg.shot);
-    if (shot && *shot != store.current.headers[0].sourceHundredths && !AskSourceIntoEveryTrace(ws, ui, dlg.shot)) {
+    const bool newShot = shot && *shot != store.current.headers[0].sourceHundredths;
+    if (newShot && !AskSourceIntoEveryTrace(ws, ui, dlg.shot)) {
         for (int i = 0; i < n; ++i) sources.push_back(store.current.headers[static_cast<size_t>(i)].sourceHundredths);
     }
     store.PushUndo();
+    const bool sourcesChange = newShot && sources.empty();
+    if (sourcesChange) BeforeSourcesChange(ws);
     std::string unit;
     const int kept = dlg.StoreLocations(std::span<CTraceHeader>(store.current.headers).first(static_cast<size_t>(n)), unit);
     for (size_t i = 0; i < sources.size(); ++i) store.current.headers[i].sourceHundredths = sources[i];
@@ -420,6 +446,7 @@ int OnEditGeometry(Workspace& ws, UiHost& ui)
     const bool feet = ws.settings.unitText.find("ft") != std::string::npos;
     if (feet != (unit == "ft")) ws.settings.unitText = unit;
     SortStoreByReceiver(store, kept);
+    if (sourcesChange) AfterSourcesChanged(ws);
     ReceiverRangeFromEnds(ws);
     ClampDisplayWindow(ws);
     ws.display.modified = 1;

@@ -14,10 +14,16 @@
 #include "app/view/record_drawing.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
+#include "base/shot_groups.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
 
 namespace velk {
+
+double AxisTimeOffset(const Workspace& ws)
+{
+    return ws.store.dataKind() == kTimeDomain ? static_cast<double>(ws.display.layout.timeOffset) : 0.0;
+}
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
@@ -206,7 +212,7 @@ std::string TimeLabel(const Workspace& ws, double t, double s0)
     } else {
         v = s0 + t;
     }
-    if (timeDomain) v += ws.display.layout.timeOffset;
+    v += AxisTimeOffset(ws);
     if ((ws.settings.threeComponentLabel == 1 && timeDomain) || ws.settings.kmDisplay == 1) v *= 0.001;
     return decimals ? FormatC("%7.1f", v) : FormatC("%6.0f", v);
 }
@@ -238,7 +244,7 @@ double FirstTimeTick(const Workspace& ws, float step, double s0)
 {
     if (!Usable(step)) return 0.0;
     const AxisState& a = ws.display.axes;
-    const double offset = ws.store.dataKind() == kTimeDomain ? static_cast<double>(ws.display.layout.timeOffset) : 0.0;
+    const double offset = AxisTimeOffset(ws);
     // The labelled time at the axis start, in the units of the step.
     double start = s0 + offset;
     if (a.reciprocalAxis == 1) {
@@ -282,11 +288,7 @@ void LabelBeside(Canvas& c, int32_t x, int32_t y, const std::string& field)
 // True when the record's traces carry more than one delay (shots appended to one another).
 bool DelaysDiffer(const Workspace& ws)
 {
-    const WaveformStore& store = ws.store;
-    const auto& h = store.current.headers;
-    for (int i = 1; i < store.TraceCount(); ++i)
-        if (h[static_cast<size_t>(i)].delayUs != h[0].delayUs) return true;
-    return false;
+    return !TracesStartTogether(ws.store.current.headers, ws.store.TraceCount());
 }
 
 // The time axis of a time-domain record with "Pre-trigger shift" counts from trace 1's delay: on

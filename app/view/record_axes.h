@@ -69,6 +69,12 @@ AxisChoice ChooseAxisTickStepsVertical(const AxisChoiceInput& in);
 AxisChoiceInput AxisInputFrom(const Workspace& ws);
 void StoreAxisChoice(Workspace& ws, const AxisChoice& choice);
 
+// What the time axis adds to a raw time (ms from a trace's first sample) to give the time it
+// shows: the time offset of the record's drawing (trace 1's delay with "Pre-trigger shift" on,
+// else 0) for time-domain data, 0 otherwise. The axis labels and the status bar's time read-out
+// both take it, so that the bar reads what the axis reads under the pointer.
+double AxisTimeOffset(const Workspace& ws);
+
 // The frames. Each returns the bottom extent (the depth of the frame below the origin) and
 // sets the layout's right and bottom extents.
 int DrawAxesHorizontal(RecordPaint& paint, Workspace& ws, int xorg, int yorg, float distanceOrigin,

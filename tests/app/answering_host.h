@@ -23,6 +23,8 @@ public:
     // twoChoiceAnswer: 1 is the first button (Yes, OK), 2 the second (No, Cancel).
     std::vector<std::string> questions;
     int twoChoiceAnswer = 1;
+    MsgResult yesNoAnswer = MsgResult::Yes;  // the answer to a Yes/No message
+    std::vector<std::string> focusOnNo;      // the messages shown with the focus on No
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
@@ -31,13 +33,14 @@ protected:
     {
         if (r.defaultNo) {
             questions.push_back(r.text);
+            focusOnNo.push_back(r.text);
             if (twoChoiceAnswer != 1) return DismissResult(r.buttons);
         } else {
             messages.push_back(r.text);
         }
         switch (r.buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgResult::Yes;
+        case MsgButtons::YesNoCancel: return yesNoAnswer;
         default: return MsgResult::Ok;
         }
     }

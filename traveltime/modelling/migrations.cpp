@@ -1,6 +1,7 @@
 #include "traveltime/modelling/migrations.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -56,11 +57,22 @@ void Fft(std::vector<double>& re, std::vector<double>& im, int n, int flag) { CF
 
 }  // namespace
 
+int32_t MigrationReceiverStep(const GeneratedTraces& in)
+{
+    const int n = std::min(in.traces, static_cast<int>(in.headers.size()));
+    for (int k = 1; k < n; ++k) {
+        const int64_t step = static_cast<int64_t>(in.headers[static_cast<size_t>(k)].receiverHundredths) -
+                             in.headers[0].receiverHundredths;
+        if (step != 0) return static_cast<int32_t>(std::clamp<int64_t>(step, INT32_MIN, INT32_MAX));
+    }
+    return 0;
+}
+
 bool MigrationInputUsable(const GeneratedTraces& in)
 {
     if (in.traces < 2 || in.samples < 1 || !(in.intervalMs > 0.0f)) return false;
     if (in.headers.size() < static_cast<size_t>(in.traces)) return false;
-    return in.headers[1].receiverHundredths != in.headers[0].receiverHundredths;
+    return MigrationReceiverStep(in) != 0;
 }
 
 bool ZeroOffsetTransform(std::span<CTraceHeader> headers)
@@ -158,7 +170,7 @@ GeneratedTraces StoltMigration(const GeneratedTraces& in, float velocityKmS)
     if (!MigrationInputUsable(in) || rows == 0 || !(velocityKmS > 0.0f)) return {};
     const int p = PowerOfTwoLength(in.samples, 1);
     const int columns = 2 * p;
-    const double dx = (in.headers[1].receiverHundredths - in.headers[0].receiverHundredths) * 0.01;
+    const double dx = MigrationReceiverStep(in) * 0.01;
     const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
     std::vector<double> re(cells, 0.0), im(cells, 0.0);
     std::vector<double> lineRe(static_cast<size_t>(std::max(rows, columns))), lineIm(lineRe.size());
@@ -229,7 +241,7 @@ GeneratedTraces PhaseShiftMigration(const GeneratedTraces& in, float velocityKmS
     std::fill(a.re.begin(), a.re.end(), 0.0);
     std::fill(a.im.begin(), a.im.end(), 0.0);
     const double dt = in.intervalMs * 0.001;
-    const double dx = (in.headers[1].receiverHundredths - in.headers[0].receiverHundredths) * 0.00001;
+    const double dx = MigrationReceiverStep(in) * 0.00001;
     const double v = velocityKmS;
     const float dz = static_cast<float>(v * 0.5 * dt * 1000.0);
     const size_t stride = static_cast<size_t>(l);
@@ -318,7 +330,7 @@ GeneratedTraces FifteenDegreeMigration(const GeneratedTraces& in, float velocity
     const double vh = velocityKmS * 500.0;
     const double dt = in.intervalMs * 0.001;
     const double dz = dt * vh;
-    const double dx = std::abs(in.headers[1].receiverHundredths - in.headers[0].receiverHundredths) * 0.01;
+    const double dx = std::abs(static_cast<double>(MigrationReceiverStep(in))) * 0.01;
     const double c = dt * vh * dz / (16.0 * dx * dx);
     const int nt = in.samples, nx = in.traces;
     const size_t size = static_cast<size_t>(nt) * static_cast<size_t>(nx);

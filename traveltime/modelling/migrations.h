@@ -7,6 +7,7 @@
 // positions come from the headers (x 0.01 m). The callers check the counts and intervals first
 // (MigrationInputUsable); the functions return an empty record for what they cannot use.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -18,7 +19,11 @@ namespace velk {
 class WorkerPool;
 struct VelocityModel;
 
-// At least two traces, a positive interval and a non-zero receiver step between the first two.
+// The receiver step the migrations take (m x 100): from trace 1 to the first trace at another
+// receiver, so that traces of several shots at one receiver leave it as the spread's; 0 when every
+// trace stands at trace 1's receiver.
+int32_t MigrationReceiverStep(const GeneratedTraces& in);
+// At least two traces, a positive interval and two traces at different receivers (any two).
 bool MigrationInputUsable(const GeneratedTraces& in);
 
 // "Zero Offset transform": receiver = trunc((source + receiver) / 2 in m x 100) through the

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -28,10 +30,13 @@
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
+#include "app/picking/several_shots.h"
 #include "app/simulated_line.h"
 #include "app/dsp/trace_edit_menu.h"
 #include "app/dsp/velocity_filter_commands.h"
 #include "app/survey/batch_commands.h"
+#include "app/survey/file_list_commands.h"
+#include "app/survey/group_commands.h"
 #include "app/traveltime/migration_commands.h"
 #include "app/traveltime/theoretical_commands.h"
 #include "app/view/edit_controller.h"
@@ -47,6 +52,7 @@
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "tools/fake_launcher.h"
+#include "traveltime/traveltime_text.h"
 #include "tools/test_support.h"
 
 namespace velk {
@@ -330,7 +336,26 @@ TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
 TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 {
     const std::map<Trace, float> alone = AlonePicks();
+    // Under every time label of the axis the status bar reads the label's time.
+    const auto barReadsTheAxis = [&](const char* state) {
+        int labels = 0;
+        for (const RecordingCanvas::Op* op : canvas.OpsOf(RecordingCanvas::Kind::Text)) {
+            if (op->points[0].y != 60 - ws.settings.yOrg0 || op->text.find_first_not_of("-0123456789.") != std::string::npos) continue;
+            canvas.SetFont(op->font);
+            const LPoint p{op->points[0].x + canvas.TextExtent(op->text).cx / 2, -(ws.settings.yOrg0 + 100)};
+            for (const PaneText& pane : ws.editController.OnMouseMove(ws, ui, p).panes) {
+                if (pane.pane != 2) continue;
+                ++labels;
+                EXPECT_NEAR(std::stod(pane.text.substr(5)), std::stod(op->text), 1.0 / ws.store.Params().hscale + 0.05)
+                    << state << " " << pane.text << " under " << op->text;
+            }
+        }
+        EXPECT_GE(labels, 3) << state;
+    };
     ASSERT_EQ(Open({"b.sg2"}), 1);
+    ws.store.Params().hscale = 3.0f;  // a time label every 50 ms
+    Paint();
+    barReadsTheAxis("on");
     ASSERT_EQ(Run(cmd::kPreTriggerShift), 1);
     const RecentFileList none;
     EXPECT_FALSE(table.IsChecked(cmd::kPreTriggerShift, ws, none));
@@ -338,6 +363,7 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
     for (const auto& [trace, t] : Picks()) EXPECT_EQ(t, alone.at(trace)) << trace.first << " " << trace.second;
     Paint();
     EXPECT_EQ(ws.display.layout.timeOffset, 0.0f);
+    barReadsTheAxis("off");
     ws.editController.continuousPicking = -1;
     Click(OnTrace(5, 70.0));
     EXPECT_NEAR(Pick(5), 70.0f + 20.0f, 1.0f);
@@ -361,17 +387,16 @@ TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 }
 
 // The shots at 27.5 and 147.5 m in one record (with all three, traces 1 and 2 share 0 m, which the
-// F-K commands and diffraction stacking refuse already): each whole-record command says once that
-// it takes the record as one shot; nothing is said for a shot alone.
+// F-K commands refuse already): each whole-record command says once that it takes the record as
+// one shot (those that replace it with what they make of it ask first, as the next test shows); nothing is
+// said for a shot alone.
 TEST_F(ShotByShot, WholeRecordCommandsSayOnceThatTheyTakeTheRecordAsOneShot)
 {
     const std::string said = "The record holds the traces of 2 shots.\nThis command takes the whole record as one shot, "
                              "with the source of trace 1 (27.50 m).";
     ui.dialogFields["CTauPVelocityFilterDlg"] = {{"NP", "8"}};  // not the remembered 48001
-    for (const int id : {cmd::kFkFilter, cmd::kFkTransform, cmd::kFkSpectrum, cmd::kTauPTransform, cmd::kTauPVelocityFilter,
-                         cmd::kFitVspGivenVelocity, cmd::kFitVspFull, cmd::kDiffractionStacking, cmd::kMakeTraceHeaderKey,
-                         cmd::kTraceInterpolationFk, cmd::kTraceInterpolationFkUnaliased,
-                         cmd::kTraceInterpolationFxUnaliased}) {
+    for (const int id : {cmd::kFkFilter, cmd::kTauPTransform, cmd::kTauPVelocityFilter, cmd::kFitVspGivenVelocity,
+                         cmd::kFitVspFull, cmd::kDiffractionStacking, cmd::kMakeTraceHeaderKey}) {
         for (const bool appended : {false, true}) {
             ASSERT_EQ(Open({"a.sg2"}), 1);
             ASSERT_EQ(appended ? Open({"c.sg2"}, cmd::kAppendSelectedFiles) : 1, 1);
@@ -379,6 +404,131 @@ TEST_F(ShotByShot, WholeRecordCommandsSayOnceThatTheyTakeTheRecordAsOneShot)
             Run(id);
             EXPECT_EQ(std::ranges::count_if(ui.messages, [&](const std::string& m) { return m.find(said) == 0; }),
                       appended ? 1 : 0) << id << appended;
+        }
+    }
+}
+
+// The record-level commands on a record of two shots (27.5 m over 0-115 m, 147.5 m over 60-175 m;
+// with the third, 87.5 m, traces 1 and 2 share 0 m). Each row is a command:
+// - the theoretical-curve drag works from the shot of the curve grabbed: the same drag on the
+//   147.5 m shot's line gives the V1 it gives on that shot alone;
+// - the VSP fits take the source their message names (trace 1's): the same as with every trace
+//   given that source;
+// - the F-K transform and spectrum and the F-K and F-X interpolations ask first, with the focus
+//   on No, naming the shots and trace 1's source; No changes nothing, Yes runs; a shot alone is
+//   not asked about;
+// - diffraction stacking and Stolt migration judge every trace: the three shots' record, whose
+//   traces 1 and 2 share a receiver, is taken.
+TEST_F(ShotByShot, RecordLevelCommandsTakeTheShotTheyNameOrAskFirst)
+{
+    enum class Rule { Drag, FitSource, AskFirst, AllTraces };
+    const struct {
+        int id;
+        Rule rule;
+    } rows[] = {{cmd::kTwoLayerTraveltime, Rule::Drag},
+                {cmd::kFitVspGivenVelocity, Rule::FitSource},
+                {cmd::kFitVspFull, Rule::FitSource},
+                {cmd::kFkTransform, Rule::AskFirst},
+                {cmd::kFkSpectrum, Rule::AskFirst},
+                {cmd::kTraceInterpolationFk, Rule::AskFirst},
+                {cmd::kTraceInterpolationFkUnaliased, Rule::AskFirst},
+                {cmd::kTraceInterpolationFxUnaliased, Rule::AskFirst},
+                {cmd::kDiffractionStacking, Rule::AllTraces},
+                {cmd::kStoltMigration, Rule::AllTraces}};
+    const std::string twoShots = SeveralShotsText(-1, 2, 27.5);
+    ModellingValues modelling = ws.modelling;
+    modelling.vspDistance = 180.0f;  // the VSP fits start near the reflector
+    modelling.vspAngle = 60.0f;
+    const auto openTwo = [&] {
+        ASSERT_EQ(Open({"a.sg2"}), 1);
+        ASSERT_EQ(Open({"c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    };
+    const auto traceOf = [&](int32_t source, int32_t receiver) {
+        for (int i = 0; i < ws.store.TraceCount(); ++i)
+            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
+        return -1;
+    };
+    // Grabs the direct wave's line on the 147.5 m shot's trace at 170 m and drags it to 100 ms.
+    const auto drag = [&] {
+        ws.settings.triggerPlot = -1;
+        EXPECT_EQ(Run(cmd::kTwoLayerTraveltime), 1);
+        Paint();
+        const int i = traceOf(14750, 17000);
+        EXPECT_GE(i, 0);
+        const LPoint on = OnTrace(i, ws.theoretical.curves[0][static_cast<size_t>(i)]);
+        ws.editController.OnLButtonDown(ws, ui, on);
+        EXPECT_EQ(ws.theoretical.modifiedParameter, 0);
+        ws.editController.OnMouseMove(ws, ui, OnTrace(i, 100.0));
+        ws.editController.OnLButtonUp(ws, ui, OnTrace(i, 100.0));
+        return ws.theoretical.v1;
+    };
+    const auto fit = [&](int id) {
+        ws.modelling = modelling;
+        ui.messages.clear();
+        EXPECT_EQ(Run(id), 1);
+        return ui.messages.empty() ? std::string() : ui.messages.back();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ui.messages.clear();
+        ui.focusOnNo.clear();
+        switch (row.rule) {
+        case Rule::Drag: {
+            ASSERT_EQ(Open({"c.sg2"}), 1);
+            const float alone = drag();
+            openTwo();
+            EXPECT_NEAR(drag(), alone, 1e-4);
+            EXPECT_NEAR(alone, 22.5 / 100.0, 0.01);
+            break;
+        }
+        case Rule::FitSource: {
+            openTwo();
+            // The reflections of a reflector 190 m off at 57 degrees from the source at 27.5 m,
+            // beyond every receiver; the last trace, the 147.5 m shot's, is picked too.
+            for (int i = 0; i < ws.store.TraceCount(); ++i) {
+                ws.store.Params().pickTimes[static_cast<size_t>(i)] =
+                    CTheoreticalTraveltime::ComputeVspTimes(Header(i).receiverHundredths * 0.01f, 27.5f, 190.0f, 57.0f,
+                                                            modelling.migrationVelocity).reflection;
+            }
+            ASSERT_GT(Pick(ws.store.TraceCount() - 1), 0.01f);
+            ASSERT_EQ(Header(ws.store.TraceCount() - 1).sourceHundredths, 14750);
+            const std::string result = fit(row.id);
+            EXPECT_EQ(ui.messages.front().find(twoShots), 0u);
+            EXPECT_NEAR(ws.modelling.vspDistance, 190.0f, 1.0f) << result;
+            for (int i = 0; i < ws.store.TraceCount(); ++i) ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths = 2750;
+            EXPECT_EQ(fit(row.id), result);
+            break;
+        }
+        case Rule::AskFirst: {
+            openTwo();
+            const int traces = ws.store.TraceCount(), undo = ws.store.undoDepth;
+            const std::vector<float> row40(ws.store.current.rows.Row(40).begin(), ws.store.current.rows.Row(40).end());
+            ui.yesNoAnswer = MsgResult::No;
+            EXPECT_EQ(Run(row.id), 0);
+            EXPECT_EQ(ui.focusOnNo.size(), 1u);
+            const std::string asked = ui.focusOnNo.empty() ? std::string() : ui.focusOnNo[0];
+            EXPECT_EQ(asked.find(twoShots), 0u) << asked;
+            EXPECT_NE(asked.find("Run it on the whole record ?"), std::string::npos);
+            EXPECT_EQ(ws.store.TraceCount(), traces);
+            EXPECT_EQ(ws.store.undoDepth, undo);
+            EXPECT_EQ(ws.store.dataKind(), kTimeDomain);
+            EXPECT_TRUE(std::equal(row40.begin(), row40.end(), ws.store.current.rows.Row(40).begin()));
+            ui.yesNoAnswer = MsgResult::Yes;
+            EXPECT_EQ(Run(row.id), 1);
+            ASSERT_EQ(Open({"a.sg2"}), 1);
+            ui.focusOnNo.clear();
+            EXPECT_EQ(Run(row.id), 1);
+            EXPECT_TRUE(ui.focusOnNo.empty());
+            break;
+        }
+        case Rule::AllTraces:
+            ASSERT_EQ(Open({"a.sg2"}), 1);
+            ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+            ASSERT_EQ(Header(0).receiverHundredths, Header(1).receiverHundredths);
+            ui.messages.clear();
+            EXPECT_EQ(Run(row.id), 1);
+            for (const std::string& m : ui.messages) EXPECT_EQ(m.find("At least two traces"), std::string::npos) << m;
+            break;
         }
     }
 }
@@ -407,6 +557,48 @@ TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
     ui.messages.clear();
     Run(cmd::kLsqNotchFilter);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"初動を読み取って下さい"}));
+}
+
+// The three shots (delays 0, +20, +15 ms) listed, picked alone, and their common-receiver gather
+// at 60 m shown while picking: the line through each shot's stored picks is drawn from that
+// shot's own time zero (the delay of the gather's trace of that shot), as over the shot itself.
+TEST_F(ShotByShot, AReceiverGatherDrawsEachShotsLineFromItsOwnTimeZero)
+{
+    AlonePicks();
+    ui.files = {folder.File("a.sg2"), folder.File("b.sg2"), folder.File("c.sg2")};
+    ASSERT_EQ(Run(cmd::kMakeFileList), 1);
+    ASSERT_EQ(Run(cmd::kSetUpGeometry), 1);
+    const CFileGroup& group = ws.fileGroup;
+    const auto at60 = std::find(group.receiverPositions.begin(), group.receiverPositions.begin() + group.receiverCount, 6000);
+    ws.fileGroup.gatherIndex = static_cast<int>(at60 - group.receiverPositions.begin());
+    ASSERT_EQ(Run(cmd::kCommonReceiverGather), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 3);
+    ASSERT_EQ(ws.store.Params().pickShape, kPicksSwapped);
+    ws.display.editMode = 1;
+    ws.display.showTraveltimeCurves = 1;
+    Paint();
+    const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
+    const RecordLayout& l = ws.display.layout;
+    const CTraveltimeSet& set = ws.traveltimeSet;
+    ASSERT_EQ(set.shotCount, 3);
+    for (const FieldShot& shot : kShots) {
+        SCOPED_TRACE(shot.name);
+        std::vector<LPoint> line;
+        for (int s = 0; s < set.shotCount; ++s) {
+            if (set.sourcePosition[s] != shot.source) continue;
+            for (int k = 0; k < set.pickCount[s]; ++k) {
+                const double x = set.X(s, k);
+                if (x < l.distanceMinimum - 0.001 || x > l.distanceMaximum + 0.001) continue;
+                line.push_back(m.At(m.AlongTime(set.T(s, k) - shot.delayMs), m.AlongDistance(x)));
+            }
+        }
+        ASSERT_GE(line.size(), 2u);
+        const auto drawn = canvas.OpsOf(RecordingCanvas::Kind::Polyline);
+        // The drawing and the expectation round the times apart by at most one unit.
+        EXPECT_TRUE(std::ranges::any_of(drawn, [&](const RecordingCanvas::Op* op) {
+            return std::ranges::equal(op->points, line, [](LPoint p, LPoint q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; });
+        }));
+    }
 }
 
 // On the appended record: "Edit pre-trigger" answered OK as shown keeps each shot's delay, so the
@@ -465,8 +657,46 @@ TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
     }
 }
 
-// Over the appended record the status bar gives the time a click stores and the shot whose trace
-// it picks; the title names no single source, the time axis says whose time it counts, and the
+// One shot whose trace 6 starts 0.5 µs apart from the others holds one delay on every road that
+// asks or says so; 2 µs apart it holds several: "Edit pre-trigger" asks before writing a new value,
+// a shot mark asks before replacing the delays, and the time axis names the shot it counts from.
+TEST_F(ShotByShot, EveryRoadJudgesSeveralDelaysAlike)
+{
+    const struct {
+        const char* road;
+        std::function<bool()> saysSeveral;
+    } rows[] = {{"Edit pre-trigger",
+                 [&] {
+                     ui.dialogFields["CPretriggerDlg"] = {{"Pre-trigger", "5"}};
+                     Run(cmd::kEditPretrigger);
+                     return !ui.questions.empty();
+                 }},
+                {"shot mark",
+                 [&] {
+                     Paint();
+                     Run(cmd::kPointShotMark);
+                     Click(OnTrace(0, 10.0));
+                     return !ui.questions.empty();
+                 }},
+                {"time axis", [&] {
+                     Paint();
+                     return canvas.FindText("from the shot") != nullptr;
+                 }}};
+    for (const auto& row : rows) {
+        for (const float apart : {0.5f, 2.0f}) {
+            SCOPED_TRACE(std::string(row.road) + " " + std::to_string(apart));
+            ASSERT_EQ(Open({"b.sg2"}), 1);
+            ws.store.current.headers[5].delayUs += apart;
+            ws.settings.triggerPlot = 1;
+            ui.twoChoiceAnswer = 2;
+            ui.questions.clear();
+            EXPECT_EQ(row.saysSeveral(), apart > 1.0f);
+        }
+    }
+}
+
+// Over the appended record the status bar gives the time the axis reads and the shot whose trace
+// a click picks; the title names no single source, the time axis says whose time it counts, and the
 // trigger lines stay inside the frame.
 TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
 {
@@ -499,7 +729,8 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
         const std::string time = pane(p, 2);
         EXPECT_EQ(pane(p, 6), FormatC("source=%.1fm", static_cast<double>(kShots[shot].source)));
         Click(p);
-        EXPECT_EQ(time, FormatC("time=%4.1fmsec", static_cast<double>(Pick(i))));
+        // The bar reads the axis (from trace 1's shot); the click stores a time from the trace's own.
+        EXPECT_NEAR(std::stod(time.substr(5)), Pick(i) - kShots[shot].delayMs + kShots[0].delayMs, 0.051) << time;
         EXPECT_NEAR(Pick(i), raw + kShots[shot].delayMs, 0.2);
     }
     EXPECT_NE(canvas.FindText(" 3 shots"), nullptr);
@@ -518,6 +749,48 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
     EXPECT_EQ(pane(OnTrace(5, 60.0), 6), "");
     EXPECT_NE(canvas.FindText(" Source= 87.5m"), nullptr);
     EXPECT_EQ(canvas.FindText("from the shot"), nullptr);
+}
+
+// The field line appended and picked, then "Input source location etc." or "Edit geometry" with a
+// new source (50 m) answered Yes, and Undo: the Rostrel file saved after each holds the three
+// shots of the line with the picks they were made with, and no shot at 50 m.
+TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
+{
+    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
+    for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
+    ui.saveFolder = out;
+    // The shots the program reads back from the Rostrel file it saves.
+    const auto saved = [&] {
+        const int before = static_cast<int>(std::distance(std::filesystem::directory_iterator(out), {}));
+        EXPECT_EQ(Run(cmd::kSaveRostrelFile), 1);
+        auto set = std::make_unique<CTraveltimeSet>();
+        const std::string path = out + "/saved" + std::to_string(before + 1) + ".vs";
+        std::map<Trace, float> picks;
+        const int shots = ReadTraveltimeText(*set, path);
+        EXPECT_GT(shots, 0) << path;
+        for (int s = 0; s < shots; ++s)
+            for (int k = 0; k < set->pickCount[s]; ++k)
+                picks[{std::lround(set->sourcePosition[s] * 100), std::lround(set->X(s, k) * 100)}] = set->T(s, k);
+        return picks;
+    };
+    for (const int road : {cmd::kInputSourceLocation, cmd::kEditGeometry}) {
+        SCOPED_TRACE(road);
+        ws.traveltimeSet.Reset();
+        ASSERT_EQ(Open({"m.sg2"}), 1);
+        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        ws.display.editMode = 1;
+        ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
+        const std::map<Trace, float> picked = Picks();
+        ASSERT_EQ(picked.size(), 72u);
+        ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", "50"}}}, {"CGeometryDlg", {{"Shot coordinate", "50"}}}};
+        ui.twoChoiceAnswer = 1;
+        ASSERT_EQ(Run(road), 1);
+        ASSERT_EQ(Header(40).sourceHundredths, 5000);
+        EXPECT_EQ(saved(), picked);
+        ASSERT_EQ(Run(cmd::kEditUndo), 1);
+        EXPECT_EQ(Picks(), picked);
+        EXPECT_EQ(saved(), picked);
+    }
 }
 
 // Appending a shot by File > Open keeps the source its file declares; "Input source location etc."

@@ -188,7 +188,9 @@ protected:
 
 // A file list of two members, the first two shots appended and saved as one file and the third
 // alone, picked over the list: every shot of every member is stored with the picks it gets when
-// its file is opened alone and picked.
+// its file is opened alone and picked. The same when the first shot is listed alone ahead of them
+// as well: the member of two shots is then read from its file (the table holds the repeated shot's
+// traces once), and keeps both shots' traces at the receivers they share.
 TEST_F(FieldLine, GroupPickingStoresEveryShotOfEveryMember)
 {
     {
@@ -200,6 +202,9 @@ TEST_F(FieldLine, GroupPickingStoresEveryShotOfEveryMember)
         ui.saveFolder = folder.File("alone");
         alone.Run(cmd::kSaveRostrelFile);
     }
+    const auto expected = SavedShots(folder.File("alone"));
+    ASSERT_EQ(expected.size(), 3u);
+    for (const auto& [source, picks] : expected) EXPECT_EQ(picks.size(), 24u) << source;
     {
         LineProgram two(ui, folder.Path());
         ASSERT_EQ(Open(two, Shot(0), false), 1);
@@ -209,19 +214,22 @@ TEST_F(FieldLine, GroupPickingStoresEveryShotOfEveryMember)
         two.Run(cmd::kFileSaveAs);
         std::filesystem::copy_file(Shot(2), folder.File("list/shot3.sg2"));
     }
-    LineProgram listed(ui, folder.Path());
-    ui.folder = folder.File("list");
-    ASSERT_EQ(listed.Run(cmd::kMakeFileListFromFolder), 1);
-    ASSERT_EQ(listed.ws.fileGroup.entryCount, 2);
-    ASSERT_EQ(listed.Run(cmd::kSetUpGeometry), 1);
-    ASSERT_EQ(listed.Run(cmd::kGroupAutoPickFirstArrivals), 1);
-    ui.saveFolder = folder.File("out");
-    listed.Run(cmd::kSaveRostrelFile);
-
-    const auto expected = SavedShots(folder.File("alone"));
-    ASSERT_EQ(expected.size(), 3u);
-    for (const auto& [source, picks] : expected) EXPECT_EQ(picks.size(), 24u) << source;
-    EXPECT_EQ(SavedShots(folder.File("out")), expected);
+    for (const bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated);
+        if (repeated) std::filesystem::copy_file(Shot(0), folder.File("list/a_shot1.sg2"));
+        LineProgram listed(ui, folder.Path());
+        ui.folder = folder.File("list");
+        ASSERT_EQ(listed.Run(cmd::kMakeFileListFromFolder), 1);
+        ASSERT_EQ(listed.ws.fileGroup.entryCount, repeated ? 3 : 2);
+        ASSERT_EQ(listed.Run(cmd::kSetUpGeometry), 1);
+        ASSERT_EQ(listed.ws.fileGroup.tracesOutsideTable.empty(), !repeated);
+        ASSERT_EQ(listed.Run(cmd::kGroupAutoPickFirstArrivals), 1);
+        const std::string out = folder.File(repeated ? "out/repeated" : "out/listed");
+        std::filesystem::create_directories(out);
+        ui.saveFolder = out;
+        listed.Run(cmd::kSaveRostrelFile);
+        EXPECT_EQ(SavedShots(out), expected);
+    }
 }
 
 // The three shots appended with File > Open ("Append to present data"): the record is none of

@@ -96,10 +96,11 @@ TEST_F(MigrationCommands, RefusalsLeaveTheStoreUnchanged)
     ui.AnswerDialog("CReverseTimeMigrationDlg", {{"Velocity", "30"}, {"Calculatioin method", "#0"}});
     ui.ExpectMessage("Unstable: r = 1.5000 is above the limit 0.7071 of the method ! Raise the time factor.");
     EXPECT_EQ(OnReverseTimeMigration(*ws, ui, nullptr), 0);
-    ws->store.current.headers[1].receiverHundredths = ws->store.current.headers[0].receiverHundredths;
+    const std::vector<CTraceHeader> headers = ws->store.current.headers;
+    for (CTraceHeader& h : ws->store.current.headers) h.receiverHundredths = headers[0].receiverHundredths;
     ui.ExpectMessage("At least two traces at different receiver positions and a sampling time above 0 are needed !");
     EXPECT_EQ(OnKirchhoffMigration(*ws, ui, progress), 0);
-    ws->store.current.headers[1].receiverHundredths = 200;
+    ws->store.current.headers = headers;
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(ui.VerifyAndClear());
 }

@@ -104,8 +104,12 @@ TEST(Migrations, OutputSizesAndTraceLimits)
     const GeneratedTraces many = Diffractor(8, 513);
     EXPECT_EQ(PhaseShiftMigration(many, 3.0f, arrays).traces, 0);
     EXPECT_EQ(StoltMigration(many, 3.0f).traces, 513);
+    // Traces 1 and 2 at one receiver leave the step to the next trace; every trace at one, none.
     GeneratedTraces flat = in;
     flat.headers[1].receiverHundredths = flat.headers[0].receiverHundredths;
+    EXPECT_TRUE(MigrationInputUsable(flat));
+    EXPECT_EQ(MigrationReceiverStep(flat), in.headers[2].receiverHundredths - in.headers[0].receiverHundredths);
+    for (CTraceHeader& h : flat.headers) h.receiverHundredths = flat.headers[0].receiverHundredths;
     EXPECT_FALSE(MigrationInputUsable(flat));
 }
 
