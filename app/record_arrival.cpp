@@ -9,7 +9,6 @@
 #include "app/picking/pick_matching.h"
 #include "app/shell_services.h"
 #include "app/workspace.h"
-#include "base/shot_groups.h"
 #include "formats/file_roads.h"
 #include "platform/language.h"
 
@@ -127,6 +126,7 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     // The file the record was read from: a road that kept the document names it there.
     const std::string fileName = doc && arrival.title == RecordTitle::Kept ? doc->currentFileName : std::string();
     CParameterSet& p = store.Params();
+    if (!arrival.restored) p.arrival = store.loadCounter;
     // A CMP gather's traces appended stand for no shot, and neither does the record that holds them.
     const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),
                                             [&](const std::string& name) { return ws.fileGroup.IsCmpGatherName(name); });
@@ -177,16 +177,7 @@ void AfterRecordReplaced(CommandContext& ctx, RecordArrival arrival)
     AfterRecordReplaced(ctx.ws, &ctx.doc, ctx.frame, arrival);
 }
 
-RecordOnShow RecordOnShowOf(const DataSet& record)
-{
-    RecordOnShow shown;
-    const int count = std::clamp(record.params.traceCount, 0, static_cast<int>(record.headers.size()));
-    for (const ShotTraces& shot : TracesByShot(record.headers, count))
-        shown.sources.push_back(record.headers[static_cast<size_t>(shot.front())].sourceHundredths);
-    std::sort(shown.sources.begin(), shown.sources.end());
-    shown.recordKind = record.params.recordKind;
-    return shown;
-}
+RecordOnShow RecordOnShowOf(const DataSet& record) { return {record.params.arrival, record.params.recordKind}; }
 
 RecordOnShow RecordOnShowOf(const Workspace& ws) { return RecordOnShowOf(ws.store.current); }
 
@@ -195,6 +186,8 @@ void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before)
     if (RecordOnShowOf(ws) != before) {
         AfterRecordReplaced(ws, nullptr, nullptr, RestoredArrival());
     } else {
+        // The same record as it was before a change of its own (its source words among them).
+        TakeRecordSourcePosition(ws);
         ShowPlotModeOfRecord(ws);
     }
 }

@@ -44,6 +44,8 @@ struct RecordArrival {
     // The files whose traces the road appended to the record: a CMP gather among them makes the
     // record stand for no shot, as it does when opened alone.
     std::vector<std::string> appendedFiles = {};
+    // Undo or redo brought back a snapshot: it stays the arrival it was, with its picks and kind.
+    bool restored = false;
 };
 
 // The arrival of a shot read from a file or acquired: `title` and `keepPicks` as the road says.
@@ -81,7 +83,7 @@ inline RecordArrival ReceiverGatherArrival(RecordTitle title = RecordTitle::Unti
 }
 
 // A record that undo or redo brought back with the picks and the kind it had.
-inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, true, kPicksOfNoShot}; }
+inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, true, kPicksOfNoShot, {}, true}; }
 
 // The pick shape the record in the store takes from the road's word and its own content: a
 // road's "shot" is a shot only when the record is one. Traces that carry more than one source
@@ -97,7 +99,8 @@ int RecordPickShape(const Workspace& ws, int claimed, const std::string& fileNam
 void BeforeRecordReplaced(Workspace& ws);
 
 // After the store changed:
-//   1. the store's load counter is raised;
+//   1. the store's load counter is raised; unless undo or redo restored it, the record is a new
+//      arrival and carries that count as its own (CParameterSet::arrival);
 //   2. the record's source position := trace 1's source word; unless the picks are kept, the
 //      display's time offset := trace 1's delay (ms), so that its picks are times from the shot;
 //   3. the record takes the arrival's pick shape as its content allows (RecordPickShape; traces
@@ -150,12 +153,13 @@ void ShowRecordView(Workspace& ws);
 // undo and redo run it for a record of the same shot.
 void ShowPlotModeOfRecord(Workspace& ws);
 
-// What undo and redo compare: the shots the record holds (the source words of its traces, each
-// once, ascending; none without traces) and the record kind. A snapshot of other shots (another
-// shot, or the shot before others were appended to it), or an image given back for its waveforms
-// (or the other way round), is another record, left and brought in as on every road.
+// What undo and redo compare: the arrival the record is (CParameterSet::arrival: each record
+// that arrives gets its own, whatever its traces hold) and the record kind. A snapshot of
+// another arrival (another record, or the record before traces were appended to it), or an image
+// given back for its waveforms (or the other way round), is another record, left and brought in
+// as on every road.
 struct RecordOnShow {
-    std::vector<int32_t> sources;
+    int arrival = 0;
     int recordKind = 0;
     bool operator==(const RecordOnShow&) const = default;
 };
@@ -164,7 +168,7 @@ RecordOnShow RecordOnShowOf(const Workspace& ws);
 // After undo or redo restored a snapshot: when it is another record than `before` (the one it
 // replaced), it passes the common step with its own picks, as a record the document does not
 // stand for, so that later picks go to its shot, Save asks for a name and the frame's title
-// names what is on show.
+// names what is on show. The same record takes its source position back from its traces.
 void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before);
 // Before undo or redo brings back `coming`: when it is another record than the one on show,
 // that record is left as on every road (BeforeRecordReplaced): a picked image's curve goes to

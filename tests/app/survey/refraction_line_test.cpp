@@ -255,6 +255,29 @@ TEST_F(FieldLine, AppendedShotsSaveUnderANewNameAndKeepTheirPicksOverUndo)
     for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
 }
 
+// Two spreads fired from one shot point (-2.5 m over 0-115 m, then over 60-175 m), each opened
+// and picked, then Undo back to the first: the traveltime data saved holds the shot's picks at
+// every receiver of both spreads.
+TEST_F(FieldLine, TwoSpreadsOfOneShotPointKeepTheirPicksOverUndo)
+{
+    const std::string second = folder.File("line/spread2.sg2");
+    SimulatedLine line;
+    line.spacing = 5.0f;
+    line.firstReceiver = 60.0f;
+    ASSERT_TRUE(line.WriteShot(second, testing::kFieldShots[0].source, 7));
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(Open(program, second, false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+    ui.saveFolder = folder.File("out");
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.begin()->second.size(), 36u);
+}
+
 // A folder appended to a shot on show, with a damaged file between two shots: the reader's
 // message names the damaged file, the other two are appended, and the record is untitled.
 TEST_F(FieldLine, AFolderAppendNamesItsDamagedFile)
