@@ -38,6 +38,25 @@ void NameRecord(Workspace& ws, CVelkarineDoc& doc, FrameServices* frame, int tit
     if (status && ws.startup.acquisitionMode == 0) status->SetPaneText(kFilePane, doc.currentFileName);
 }
 
+// A record that keeps its picks: each of its traces without a pick shows the one the traveltime
+// set holds for its shot, as when the shot is opened alone; the picks it holds stay. Only a
+// record of shots takes stored picks.
+void ShowStoredPicksBesideKept(Workspace& ws)
+{
+    CParameterSet& p = ws.store.Params();
+    const PickHome home = RecordPickHome(ws);
+    if (home != PickHome::Shot && home != PickHome::ShotsOfTraces) return;
+    const std::vector<float> kept = p.pickTimes;
+    const std::vector<int32_t> keptCodes = p.layerCodes;
+    MatchPicksToTraces(ws);
+    const auto traces = static_cast<size_t>(ws.store.TraceCount());
+    for (size_t i = 0; i < traces && i < kept.size() && i < p.pickTimes.size(); ++i) {
+        if (!(kept[i] > 0.0f)) continue;
+        p.pickTimes[i] = kept[i];
+        if (i < keptCodes.size() && i < p.layerCodes.size()) p.layerCodes[i] = keptCodes[i];
+    }
+}
+
 }  // namespace
 
 void ShowRecordView(Workspace& ws)
@@ -76,6 +95,8 @@ void ShowPlotModeOfRecord(Workspace& ws)
 
 void BeforeRecordReplaced(Workspace& ws)
 {
+    // A road about to replace the record starts afresh: what it commits tells whether it appends.
+    ws.store.readFrom = -1;
     if (ws.store.TraceCount() > 0 && ws.display.editMode == 1) MergeRecordPicks(ws);
 }
 
@@ -123,18 +144,25 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     WaveformStore& store = ws.store;
     ++store.loadCounter;
     LeaveAcquiredDisplayScale(ws);
-    // The file the record was read from: a road that kept the document names it there.
+    // Traces read after the ones held: appended, whatever the road says. The record is then none
+    // of the files it was read from, and it keeps the picks it held.
+    const bool appended = !arrival.restored && store.readFrom > 0 && store.readFrom < store.TraceCount();
+    store.readFrom = -1;
+    // The file the record was read from: a road that kept the document names it there (for an
+    // append, the file appended).
     const std::string fileName = doc && arrival.title == RecordTitle::Kept ? doc->currentFileName : std::string();
+    if (appended) arrival.title = RecordTitle::Untitled;
     CParameterSet& p = store.Params();
     if (!arrival.restored) p.arrival = store.loadCounter;
+    const bool keepPicks = appended || arrival.restored;
     // A CMP gather's traces appended stand for no shot, and neither does the record that holds them.
     const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),
                                             [&](const std::string& name) { return ws.fileGroup.IsCmpGatherName(name); });
     const auto shape = [&](int claimed) { return gatherAppended ? kPicksOfNoShot : RecordPickShape(ws, claimed, fileName); };
     bool becameGather = false;
-    if (!arrival.keepPicks) {
+    if (!keepPicks) {
         p.pickShape = shape(arrival.pickShape);
-    } else if (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot)) {
+    } else if (appended && (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot))) {
         // Traces appended to a shot from other sources: the kept picks are each trace's own.
         const int now = shape(kPicksOfOneShot);
         // A shot that stops standing for its shot leaves its picks in the set first, as on every road.
@@ -146,19 +174,12 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
         TakeRecordSourcePosition(ws);
         // Picks are times from the shot whatever road brought the record (a file, a list's
         // member, a gather): a record recorded before its trigger is picked from it.
-        if (!arrival.keepPicks) {
+        if (!keepPicks) {
             ws.display.displayTimeOffset = store.current.headers[0].delayUs * 0.001f;
             MatchPicksToTraces(ws);
         } else if (becameGather) {
             // The appended shots' traces show their own shots' picks; the picks kept stay.
-            const std::vector<float> kept = p.pickTimes;
-            const std::vector<int32_t> keptCodes = p.layerCodes;
-            MatchPicksToTraces(ws);
-            for (size_t i = 0; i < kept.size() && i < p.pickTimes.size(); ++i) {
-                if (!(kept[i] > 0.0f)) continue;
-                p.pickTimes[i] = kept[i];
-                if (i < keptCodes.size() && i < p.layerCodes.size()) p.layerCodes[i] = keptCodes[i];
-            }
+            ShowStoredPicksBesideKept(ws);
         }
     }
     ShowRecordView(ws);

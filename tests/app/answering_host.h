@@ -21,6 +21,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;  // the two-choice questions, answered with twoChoiceAnswer
     int twoChoiceAnswer = 1;
+    std::vector<std::string> dialogs;  // the class of every dialog run, in order
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
@@ -52,6 +53,7 @@ protected:
     }
     bool DoRunDialog(DialogRequest& request) override
     {
+        dialogs.push_back(request.DialogClass());
         const auto it = dialogFields.find(request.DialogClass());
         if (it == dialogFields.end()) return true;
         for (const auto& [name, value] : it->second)
