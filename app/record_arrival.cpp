@@ -38,9 +38,9 @@ void NameRecord(Workspace& ws, CVelkarineDoc& doc, FrameServices* frame, int tit
     if (status && ws.startup.acquisitionMode == 0) status->SetPaneText(kFilePane, doc.currentFileName);
 }
 
-// A record that keeps its picks: each of its traces without a pick shows the one the traveltime
-// set holds for its shot, as when the shot is opened alone; the picks it holds stay. Only a
-// record of shots takes stored picks.
+// A record that keeps its picks (traces appended to it, or brought back by undo or redo): each
+// of its traces without a pick shows the one the traveltime set holds for its shot, as when the
+// shot is opened alone; the picks it holds stay. Only a record of shots takes stored picks.
 void ShowStoredPicksBesideKept(Workspace& ws)
 {
     CParameterSet& p = ws.store.Params();
@@ -159,7 +159,6 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),
                                             [&](const std::string& name) { return ws.fileGroup.IsCmpGatherName(name); });
     const auto shape = [&](int claimed) { return gatherAppended ? kPicksOfNoShot : RecordPickShape(ws, claimed, fileName); };
-    bool becameGather = false;
     if (!keepPicks) {
         p.pickShape = shape(arrival.pickShape);
     } else if (appended && (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot))) {
@@ -168,7 +167,6 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
         // A shot that stops standing for its shot leaves its picks in the set first, as on every road.
         if (now == kPicksOfNoShot) RecordBecomesPanel(ws);
         p.pickShape = now;
-        becameGather = p.pickShape == kPicksPerTrace;
     }
     if (store.TraceCount() > 0) {
         TakeRecordSourcePosition(ws);
@@ -177,8 +175,7 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
         if (!keepPicks) {
             ws.display.displayTimeOffset = store.current.headers[0].delayUs * 0.001f;
             MatchPicksToTraces(ws);
-        } else if (becameGather) {
-            // The appended shots' traces show their own shots' picks; the picks kept stay.
+        } else {
             ShowStoredPicksBesideKept(ws);
         }
     }

@@ -99,7 +99,7 @@ void BeforeRecordReplaced(Workspace& ws);
 //      picks become those the traveltime set holds for its shot (each trace's own shot in a
 //      gather), the phase-velocity curve held at its position for a dispersion image, or none.
 //      A record with traces appended, or one undo or redo brought back, keeps the picks it
-//      holds (traces of other shots appended to a shot show their own shots' stored picks);
+//      holds, and each of its traces without one shows the pick the set holds for its shot;
 //   4. the view shows the record: display mode 0 (waveforms), leaving the velocity-model and
 //      geometry pictures; when it leaves the velocity model, whose colours replaced the plot
 //      mode, the plot mode becomes the wiggles for a waveform record and the colour contour for
@@ -158,9 +158,10 @@ struct RecordOnShow {
 RecordOnShow RecordOnShowOf(const DataSet& record);
 RecordOnShow RecordOnShowOf(const Workspace& ws);
 // After undo or redo restored a snapshot: when it is another record than `before` (the one it
-// replaced), it passes the common step with its own picks, as a record the document does not
-// stand for, so that later picks go to its shot, Save asks for a name and the frame's title
-// names what is on show. The same record takes its source position back from its traces.
+// replaced), it passes the common step with its own picks (and the stored picks of its shots
+// where it has none), as a record the document does not stand for, so that later picks go to
+// its shot, Save asks for a name and the frame's title names what is on show. The same record
+// takes its source position back from its traces.
 void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before);
 // Before undo or redo brings back `coming`: when it is another record than the one on show,
 // that record is left as on every road (BeforeRecordReplaced): a picked image's curve goes to

@@ -333,6 +333,34 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
     return changed;
 }
 
+// The pick the traveltime set holds for the shot at `source` at receiver x (hundredths), or 0.
+float StoredPick(const CTraveltimeSet& set, int32_t source, int32_t x)
+{
+    for (int s = 0; s < set.shotCount; ++s) {
+        if (std::lround(set.sourcePosition[s] * 100.0f) != source) continue;
+        for (int k = 0; k < set.pickCount[s]; ++k)
+            if (std::lround(set.X(s, k) * 100.0f) == x) return set.T(s, k);
+    }
+    return 0.0f;
+}
+
+// Traces of the record on show whose pick is not the one the set holds for their shot at their
+// receiver, as "source/receiver: shown, stored"; and how many show a stored pick.
+std::pair<std::vector<std::string>, int> PicksNotStored(const Workspace& ws)
+{
+    std::vector<std::string> wrong;
+    int shown = 0;
+    for (int i = 0; i < ws.store.TraceCount(); ++i) {
+        const CTraceHeader& h = ws.store.current.headers[static_cast<size_t>(i)];
+        const float pick = ws.store.Params().pickTimes[static_cast<size_t>(i)];
+        const float stored = StoredPick(ws.traveltimeSet, h.sourceHundredths, h.receiverHundredths);
+        shown += stored > 0.0f && pick == stored;
+        if (pick != stored)
+            wrong.push_back(FormatC("%d/%d: %.3f, %.3f", h.sourceHundredths, h.receiverHundredths, pick, stored));
+    }
+    return {wrong, shown};
+}
+
 // A row of the append table: the command, the layout of the files it appends, and how a user
 // answers it to append `path` (field shot s) to the record on show. A road that takes files (or
 // their folder) in one run appends them all at once.
@@ -388,10 +416,12 @@ std::vector<AppendRoad> AppendTable()
     return rows;
 }
 
-// Every append road of the command table (testing::AppendRoads), a row each. The first shot
-// opened and the other two appended through the road: the record is none of the files it was
-// read from, so File > Save asks for a name, and every file read stays byte-identical.
-TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndSavesUnderANewName)
+// Every append road of the command table (testing::AppendRoads), a row each. Each shot picked
+// alone, then the first opened and the other two appended through the road: every trace shows
+// its own shot's stored pick, and so does the record Undo and Redo bring back; the record is
+// none of the files it was read from, so File > Save asks for a name, and every file read stays
+// byte-identical.
+TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
 {
     const std::vector<AppendRoad> table = AppendTable();
     std::vector<int> ids;
@@ -445,6 +475,29 @@ TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndSavesUnderANewName)
         EXPECT_EQ(Changed(field), std::vector<std::string>{}) << "a field file was written over";
         EXPECT_EQ(Changed(read), std::vector<std::string>{}) << "an appended file was written over";
 
+        // Picked, then Undo (the record before the last append) and Redo: the traces show the
+        // picks just stored for their shots.
+        const int all = program.ws.store.TraceCount();
+        program.Run(cmd::kAutoPickFirstArrivals);
+        ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+        EXPECT_LT(program.ws.store.TraceCount(), all);
+        EXPECT_EQ(PicksNotStored(program.ws).first, std::vector<std::string>{}) << "after Undo";
+        EXPECT_GT(PicksNotStored(program.ws).second, 20) << "after Undo";
+        ASSERT_EQ(program.Run(cmd::kEditRedo), 1);
+        EXPECT_EQ(program.ws.store.TraceCount(), all);
+        EXPECT_EQ(PicksNotStored(program.ws).first, std::vector<std::string>{}) << "after Redo";
+
+        // Each shot picked alone, then opened and appended again: every trace shows its own
+        // shot's stored pick.
+        for (const int s : {0, 1, 2}) {
+            ASSERT_EQ(Open(program, shot(s), false), 1);
+            program.Run(cmd::kAutoPickFirstArrivals);
+        }
+        openAndAppend();
+        ASSERT_EQ(program.ws.store.TraceCount(), all);
+        const auto [wrong, shown] = PicksNotStored(program.ws);
+        EXPECT_EQ(wrong, std::vector<std::string>{}) << "appended again";
+        EXPECT_GT(shown, 26) << "appended again";
     }
 }
 
