@@ -9,7 +9,6 @@
 #include "app/picking/pick_matching.h"
 #include "app/shell_services.h"
 #include "app/workspace.h"
-#include "base/shot_groups.h"
 #include "formats/file_roads.h"
 #include "platform/language.h"
 
@@ -37,6 +36,25 @@ void NameRecord(Workspace& ws, CVelkarineDoc& doc, FrameServices* frame, int tit
     frame->DocumentTitleChanged(doc.Title().empty() && named ? RecordTitleText(ws, "") : doc.Title());
     StatusPanes* status = frame->Status();
     if (status && ws.startup.acquisitionMode == 0) status->SetPaneText(kFilePane, doc.currentFileName);
+}
+
+// A record that keeps its picks (traces appended to it, or brought back by undo or redo): each
+// of its traces without a pick shows the one the traveltime set holds for its shot, as when the
+// shot is opened alone; the picks it holds stay. Only a record of shots takes stored picks.
+void ShowStoredPicksBesideKept(Workspace& ws)
+{
+    CParameterSet& p = ws.store.Params();
+    const PickHome home = RecordPickHome(ws);
+    if (home != PickHome::Shot && home != PickHome::ShotsOfTraces) return;
+    const std::vector<float> kept = p.pickTimes;
+    const std::vector<int32_t> keptCodes = p.layerCodes;
+    MatchPicksToTraces(ws);
+    const auto traces = static_cast<size_t>(ws.store.TraceCount());
+    for (size_t i = 0; i < traces && i < kept.size() && i < p.pickTimes.size(); ++i) {
+        if (!(kept[i] > 0.0f)) continue;
+        p.pickTimes[i] = kept[i];
+        if (i < keptCodes.size() && i < p.layerCodes.size()) p.layerCodes[i] = keptCodes[i];
+    }
 }
 
 }  // namespace
@@ -77,6 +95,8 @@ void ShowPlotModeOfRecord(Workspace& ws)
 
 void BeforeRecordReplaced(Workspace& ws)
 {
+    // A road about to replace the record starts afresh: what it commits tells whether it appends.
+    ws.store.readFrom = -1;
     if (ws.store.TraceCount() > 0 && ws.display.editMode == 1) MergeRecordPicks(ws);
 }
 
@@ -124,41 +144,39 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     WaveformStore& store = ws.store;
     ++store.loadCounter;
     LeaveAcquiredDisplayScale(ws);
-    // The file the record was read from: a road that kept the document names it there.
+    // Traces read after the ones held: appended, whatever the road says. The record is then none
+    // of the files it was read from, and it keeps the picks it held.
+    const bool appended = !arrival.restored && store.readFrom > 0 && store.readFrom < store.TraceCount();
+    store.readFrom = -1;
+    // The file the record was read from: a road that kept the document names it there (for an
+    // append, the file appended).
     const std::string fileName = doc && arrival.title == RecordTitle::Kept ? doc->currentFileName : std::string();
+    if (appended) arrival.title = RecordTitle::Untitled;
     CParameterSet& p = store.Params();
+    if (!arrival.restored) p.arrival = store.loadCounter;
+    const bool keepPicks = appended || arrival.restored;
     // A CMP gather's traces appended stand for no shot, and neither does the record that holds them.
     const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),
                                             [&](const std::string& name) { return ws.fileGroup.IsCmpGatherName(name); });
     const auto shape = [&](int claimed) { return gatherAppended ? kPicksOfNoShot : RecordPickShape(ws, claimed, fileName); };
-    bool becameGather = false;
-    if (!arrival.keepPicks) {
+    if (!keepPicks) {
         p.pickShape = shape(arrival.pickShape);
-    } else if (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot)) {
+    } else if (appended && (p.pickShape == kPicksOfOneShot || (gatherAppended && p.pickShape != kPicksOfNoShot))) {
         // Traces appended to a shot from other sources: the kept picks are each trace's own.
         const int now = shape(kPicksOfOneShot);
         // A shot that stops standing for its shot leaves its picks in the set first, as on every road.
         if (now == kPicksOfNoShot) RecordBecomesPanel(ws);
         p.pickShape = now;
-        becameGather = p.pickShape == kPicksPerTrace;
     }
     if (store.TraceCount() > 0) {
         TakeRecordSourcePosition(ws);
         // Picks are times from the shot whatever road brought the record (a file, a list's
         // member, a gather): a record recorded before its trigger is picked from it.
-        if (!arrival.keepPicks) {
+        if (!keepPicks) {
             ws.display.displayTimeOffset = store.current.headers[0].delayUs * 0.001f;
             MatchPicksToTraces(ws);
-        } else if (becameGather) {
-            // The appended shots' traces show their own shots' picks; the picks kept stay.
-            const std::vector<float> kept = p.pickTimes;
-            const std::vector<int32_t> keptCodes = p.layerCodes;
-            MatchPicksToTraces(ws);
-            for (size_t i = 0; i < kept.size() && i < p.pickTimes.size(); ++i) {
-                if (!(kept[i] > 0.0f)) continue;
-                p.pickTimes[i] = kept[i];
-                if (i < keptCodes.size() && i < p.layerCodes.size()) p.layerCodes[i] = keptCodes[i];
-            }
+        } else {
+            ShowStoredPicksBesideKept(ws);
         }
     }
     ShowRecordView(ws);
@@ -177,16 +195,7 @@ void AfterRecordReplaced(CommandContext& ctx, RecordArrival arrival)
     AfterRecordReplaced(ctx.ws, &ctx.doc, ctx.frame, arrival);
 }
 
-RecordOnShow RecordOnShowOf(const DataSet& record)
-{
-    RecordOnShow shown;
-    const int count = std::clamp(record.params.traceCount, 0, static_cast<int>(record.headers.size()));
-    for (const ShotTraces& shot : TracesByShot(record.headers, count))
-        shown.sources.push_back(record.headers[static_cast<size_t>(shot.front())].sourceHundredths);
-    std::sort(shown.sources.begin(), shown.sources.end());
-    shown.recordKind = record.params.recordKind;
-    return shown;
-}
+RecordOnShow RecordOnShowOf(const DataSet& record) { return {record.params.arrival, record.params.recordKind}; }
 
 RecordOnShow RecordOnShowOf(const Workspace& ws) { return RecordOnShowOf(ws.store.current); }
 
@@ -195,6 +204,8 @@ void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before)
     if (RecordOnShowOf(ws) != before) {
         AfterRecordReplaced(ws, nullptr, nullptr, RestoredArrival());
     } else {
+        // The same record as it was before a change of its own (its source words among them).
+        TakeRecordSourcePosition(ws);
         ShowPlotModeOfRecord(ws);
     }
 }

@@ -30,11 +30,12 @@ enum class RecordTitle {
                // file stays the document: its gathers are its own)
 };
 
+// What a road says about the record it left in the store. Whether it appended traces to the
+// record held is no road's word: the common step learns it from the store (traces committed
+// after those held, WaveformStore::readFrom), and a record with traces appended is then untitled
+// and keeps its picks, whatever the road passed.
 struct RecordArrival {
     RecordTitle title = RecordTitle::Kept;
-    // The record's picks stay as they are: traces were appended to the shot on show, or undo
-    // brought back a record with the picks it had.
-    bool keepPicks = false;
     // How the new record's traces stand to the shots (PickShape). A record stands for a shot
     // only where its road knows it does: read from a shot file, acquired from the instrument
     // (kPicksOfOneShot), or a gather whose traces carry their own shots. Whatever is made in
@@ -44,44 +45,33 @@ struct RecordArrival {
     // The files whose traces the road appended to the record: a CMP gather among them makes the
     // record stand for no shot, as it does when opened alone.
     std::vector<std::string> appendedFiles = {};
+    // Undo or redo brought back a snapshot: it stays the arrival it was, with its picks and kind.
+    bool restored = false;
 };
 
-// The arrival of a shot read from a file or acquired: `title` and `keepPicks` as the road says.
-inline RecordArrival ShotArrival(RecordTitle title = RecordTitle::Kept, bool keepPicks = false)
-{
-    return {title, keepPicks, kPicksOfOneShot};
-}
+// The arrival of a shot read from a file or acquired, with the title the road gives it.
+inline RecordArrival ShotArrival(RecordTitle title = RecordTitle::Kept) { return {title, kPicksOfOneShot}; }
 
-// Traces of `files` appended to the record on show (`keepPicks`: the record held traces before),
-// or a new record of them: a shot, the shots of its traces, or no shot where a CMP gather is among
-// them. The record is none of the files it was read from: it is untitled, so that Save asks for a
-// name and never writes it over one of them.
-inline RecordArrival AppendArrival(bool keepPicks, std::vector<std::string> files)
+// Traces of `files` appended to the record on show, or a new record of them: a shot, the shots
+// of its traces, or no shot where a CMP gather is among them. The record is none of the files it
+// was read from: it is untitled, so that Save asks for a name and never writes it over one of them.
+inline RecordArrival AppendArrival(std::vector<std::string> files)
 {
-    return {RecordTitle::Untitled, keepPicks, kPicksOfOneShot, std::move(files)};
+    return {RecordTitle::Untitled, kPicksOfOneShot, std::move(files)};
 }
 
 // A record built in memory (a stack, a panel, an image, a model): it stands for no shot.
-inline RecordArrival BuiltArrival(RecordTitle title = RecordTitle::Untitled)
-{
-    return {title, false, kPicksOfNoShot};
-}
+inline RecordArrival BuiltArrival(RecordTitle title = RecordTitle::Untitled) { return {title, kPicksOfNoShot}; }
 
 // A gather whose traces carry their own shots: each trace's picks belong to its own source.
-inline RecordArrival GatherArrival(RecordTitle title = RecordTitle::Untitled)
-{
-    return {title, false, kPicksPerTrace};
-}
+inline RecordArrival GatherArrival(RecordTitle title = RecordTitle::Untitled) { return {title, kPicksPerTrace}; }
 
 // A common-receiver gather: each trace carries its own shot in its receiver word and the common
 // receiver in its source word.
-inline RecordArrival ReceiverGatherArrival(RecordTitle title = RecordTitle::Untitled)
-{
-    return {title, false, kPicksSwapped};
-}
+inline RecordArrival ReceiverGatherArrival(RecordTitle title = RecordTitle::Untitled) { return {title, kPicksSwapped}; }
 
-// A record that undo or redo brought back with the picks and the kind it had.
-inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, true, kPicksOfNoShot}; }
+// A record that undo or redo brought back with the picks, the kind and the arrival it had.
+inline RecordArrival RestoredArrival() { return {RecordTitle::Untitled, kPicksOfNoShot, {}, true}; }
 
 // The pick shape the record in the store takes from the road's word and its own content: a
 // road's "shot" is a shot only when the record is one. Traces that carry more than one source
@@ -97,22 +87,27 @@ int RecordPickShape(const Workspace& ws, int claimed, const std::string& fileNam
 void BeforeRecordReplaced(Workspace& ws);
 
 // After the store changed:
-//   1. the store's load counter is raised;
-//   2. the record's source position := trace 1's source word; unless the picks are kept, the
-//      display's time offset := trace 1's delay (ms), so that its picks are times from the shot;
+//   1. the store's load counter is raised; unless undo or redo restored it, the record is a new
+//      arrival and carries that count as its own (CParameterSet::arrival); whether the road
+//      appended traces to the record held is read from the store (WaveformStore::readFrom);
+//   2. the record's source position := trace 1's source word; for a new record (neither appended
+//      to nor restored) the display's time offset := trace 1's delay (ms), so that its picks are
+//      times from the shot;
 //   3. the record takes the arrival's pick shape as its content allows (RecordPickShape; traces
 //      appended to a shot from other sources make it a gather of their shots, a CMP gather
-//      appended to it makes it no shot once the shot's picks are in the set); unless the picks
-//      are kept, and its picks become those the traveltime set holds for its shot (each trace's own
-//      shot in a gather), the phase-velocity curve held at its position for a dispersion image,
-//      or none;
+//      appended to it makes it no shot once the shot's picks are in the set). A new record's
+//      picks become those the traveltime set holds for its shot (each trace's own shot in a
+//      gather), the phase-velocity curve held at its position for a dispersion image, or none.
+//      A record with traces appended, or one undo or redo brought back, keeps the picks it
+//      holds, and each of its traces without one shows the pick the set holds for its shot;
 //   4. the view shows the record: display mode 0 (waveforms), leaving the velocity-model and
 //      geometry pictures; when it leaves the velocity model, whose colours replaced the plot
 //      mode, the plot mode becomes the wiggles for a waveform record and the colour contour for
 //      an image (dispersion or coherence); an image arriving under a wiggle layout is shown as
 //      the colour contour, and that layout comes back with the next waveform record;
-//   5. the document as `arrival.title` says; the frame's title and the status bar's file pane
-//      then name what the document stands for (doc and frame may be null).
+//   5. the document as `arrival.title` says, untitled for a record with traces appended (none
+//      of the files it was read from); the frame's title and the status bar's file pane then
+//      name what the document stands for (doc and frame may be null).
 //   A road without the document passes doc = null: step 5 then waits in the workspace until
 //   the command runner (or the view's timer) calls ApplyPendingRecordTitle.
 void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame, RecordArrival arrival = {});
@@ -150,21 +145,23 @@ void ShowRecordView(Workspace& ws);
 // undo and redo run it for a record of the same shot.
 void ShowPlotModeOfRecord(Workspace& ws);
 
-// What undo and redo compare: the shots the record holds (the source words of its traces, each
-// once, ascending; none without traces) and the record kind. A snapshot of other shots (another
-// shot, or the shot before others were appended to it), or an image given back for its waveforms
-// (or the other way round), is another record, left and brought in as on every road.
+// What undo and redo compare: the arrival the record is (CParameterSet::arrival: each record
+// that arrives gets its own, whatever its traces hold) and the record kind. A snapshot of
+// another arrival (another record, or the record before traces were appended to it), or an image
+// given back for its waveforms (or the other way round), is another record, left and brought in
+// as on every road.
 struct RecordOnShow {
-    std::vector<int32_t> sources;
+    int arrival = 0;
     int recordKind = 0;
     bool operator==(const RecordOnShow&) const = default;
 };
 RecordOnShow RecordOnShowOf(const DataSet& record);
 RecordOnShow RecordOnShowOf(const Workspace& ws);
 // After undo or redo restored a snapshot: when it is another record than `before` (the one it
-// replaced), it passes the common step with its own picks, as a record the document does not
-// stand for, so that later picks go to its shot, Save asks for a name and the frame's title
-// names what is on show.
+// replaced), it passes the common step with its own picks (and the stored picks of its shots
+// where it has none), as a record the document does not stand for, so that later picks go to
+// its shot, Save asks for a name and the frame's title names what is on show. The same record
+// takes its source position back from its traces.
 void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before);
 // Before undo or redo brings back `coming`: when it is another record than the one on show,
 // that record is left as on every road (BeforeRecordReplaced): a picked image's curve goes to

@@ -28,6 +28,7 @@ int CParameterSet::Allocate(int n)
     recordKind = 0;
     windowStartTime = 0.0f;
     pickShape = kPicksOfNoShot;
+    arrival = 0;
     return n;
 }
 
@@ -50,6 +51,7 @@ void CParameterSet::CopyScalarsTo(CParameterSet& d) const
     d.recordKind = recordKind;
     d.windowStartTime = windowStartTime;
     d.pickShape = pickShape;
+    d.arrival = arrival;
 }
 
 int CParameterSet::CopyTo(CParameterSet& d) const

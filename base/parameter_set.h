@@ -33,7 +33,7 @@ public:
     // 0 (nothing changed) when n <= 0.
     int Allocate(int n);
 
-    // Copies the scalars (trace count .. record maximum, record kind, window start time, pick shape) and
+    // Copies the scalars (trace count .. record maximum, record kind, window start time, pick shape, arrival) and
     // entries 0..count-1 of the trace maxima, pick times and layer codes. Selection flags,
     // capacity and owns-arrays are not copied. A source without arrays copies nothing and
     // returns 0 (the caller shows kCannotCopy); otherwise 1. Both sets must have the same
@@ -81,6 +81,11 @@ public:
     // no shot until its road says what it is, so a road that forgets to say so leaves the
     // traveltime set alone rather than filing its picks under a wrong shot.
     int pickShape = kPicksOfNoShot;
+    // Which arrival the record is: the store's load count when the record last arrived in it
+    // (0: none yet). Undo carries it with the record, so that a snapshot is known as the record it
+    // was taken of, whatever its traces hold (two spreads fired from one shot point hold the same
+    // sources).
+    int arrival = 0;
 };
 
 // CopyTo, showing CParameterSet::kCannotCopy (in the language) when the source has no arrays.

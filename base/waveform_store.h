@@ -148,6 +148,9 @@ public:
     std::vector<float> pickAmplitude;       // per-trace pick amplitude, 0.0
     std::vector<float> timeShift;           // per-trace time-shift value (ms), 0.0
     int loadCounter = 0;       // raised after each newly loaded record
+    // The lowest trace the reads committed since the record last arrived wrote into, -1 when none
+    // did: above 0, every read went after the traces held, so traces were appended to the record.
+    int readFrom = -1;
 
     // Undo bookkeeping.
     int undoDepth = 0;   // snapshots pushed and not yet restored, 0..2

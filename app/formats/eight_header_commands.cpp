@@ -266,7 +266,7 @@ int AppendEightHeader(CommandContext& ctx)
     ctx.ui.Message(RecordSummaryMessage(count, p.sampleInterval, p.samplesPerTrace, Language(ctx)));
     SortStoreByReceiver(store, count);
     // Into an empty store the file is a record of its own, which the document does not stand for.
-    RecordArrival arrival = AppendArrival(start > 0, {*path});
+    RecordArrival arrival = AppendArrival({*path});
     if (start == 0) arrival.title = RecordTitle::Untitled;
     AfterRecordReplaced(ctx, arrival);
     return 1;

@@ -54,7 +54,7 @@ bool OpenDocumentFile(CommandContext& ctx, const std::string& path)
     if (!ctx.doc.LoadRecord(ctx.ws, path, ctx.ui)) return false;
     ctx.recent.Add(path);
     RecentChanged(ctx);
-    AfterRecordReplaced(ctx, ctx.doc.LastLoadAppended() ? AppendArrival(true, {path}) : ShotArrival());
+    AfterRecordReplaced(ctx, ctx.doc.LastLoadAppended() ? AppendArrival({path}) : ShotArrival());
     return true;
 }
 

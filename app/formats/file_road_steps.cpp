@@ -91,7 +91,7 @@ std::string CoherenceImageAppendRefusal(int language)
                "このファイルはコヒーレンス画像です: 表示中のトレースには追加できません。\n\n データは変更されていません。");
 }
 
-void FinishOpenRoad(CommandContext& ctx, int count, bool append, const Seg2Image* image)
+void FinishOpenRoad(CommandContext& ctx, int count, const Seg2Image* image)
 {
     Workspace& ws = ctx.ws;
     WaveformStore& store = ws.store;
@@ -112,7 +112,7 @@ void FinishOpenRoad(CommandContext& ctx, int count, bool append, const Seg2Image
     ws.display.firstSampleShown = 0;
     ws.display.recordLoaded = 1;
     if (image && image->present) TakeCoherenceImage(ws, count, *image);
-    AfterRecordReplaced(ctx, ShotArrival(RecordTitle::Kept, append));
+    AfterRecordReplaced(ctx, ShotArrival());
 }
 
 Seg2Image RecordSeg2Image(const Workspace& ws)

@@ -41,7 +41,7 @@ void AdoptUntitled(CommandContext& ctx, const std::string& path, int code);
 // range and units, the whole record shown, then AfterRecordReplaced (the document already
 // names the file read). `image` (read from the file): the record is that coherence image
 // instead, with its exact step, its bins up to the Nyquist frequency and its SPAC dimension.
-void FinishOpenRoad(CommandContext& ctx, int count, bool append, const Seg2Image* image = nullptr);
+void FinishOpenRoad(CommandContext& ctx, int count, const Seg2Image* image = nullptr);
 
 // The step of every road that read a coherence image from a SEG-2 file into traces 0 .. count-1
 // of the store: the record becomes that image as the SPAC left it on show (complex data with

@@ -233,7 +233,7 @@ int OpenTorvane9File(CommandContext& ctx)
         const auto& h = store.current.headers;
         ws.geometry.receiverInterval = static_cast<float>((h[1].receiverHundredths - h[0].receiverHundredths) * 0.01);
     }
-    AfterRecordReplaced(ctx, ShotArrival(RecordTitle::Kept, append));
+    AfterRecordReplaced(ctx, ShotArrival());
     return 1;
 }
 

@@ -128,6 +128,8 @@ void CommitLoadTarget(Workspace& ws, const LoadTarget& target, int count, bool c
     count = std::clamp(count, 0, std::min(target.Capacity(), store.MaxTraces() - start));
     CParameterSet& p = store.Params();
     const int held = store.TraceCount();
+    // What the arrival step learns from here: whether the road appended traces to the record.
+    if (count > 0) store.readFrom = store.readFrom < 0 ? start : std::min(store.readFrom, start);
     for (int k = 0; k < count; ++k) {
         const auto i = static_cast<size_t>(start + k);
         // A trace read beyond the record held (appended) has no pick until the traveltime data

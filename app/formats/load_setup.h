@@ -70,7 +70,8 @@ void ShowUnknownFileFormat(UiHost& ui, int language);
 // Copies traces 0..count-1 of the target into the store at target.Start() + k: rows (zero
 // beyond what was read), extended headers and, with copyHeaders, the headers; a trace beyond
 // the record held (appended) gets no pick (time 0, layer code 3). Count is clamped to the
-// target's capacity and the store.
+// target's capacity and the store. A commit from a start above 0 tells the arrival step that
+// traces were appended (WaveformStore::readFrom): every road that reads files commits here.
 void CommitLoadTarget(Workspace& ws, const LoadTarget& target, int count, bool copyHeaders);
 
 // What the set-up steps need to know about the load besides the traces.

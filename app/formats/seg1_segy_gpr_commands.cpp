@@ -195,7 +195,7 @@ int Open560QXRecord(CommandContext& ctx)
     } else {
         p.ClearFlags();
     }
-    FinishOpenRoad(ctx, count, append);
+    FinishOpenRoad(ctx, count);
     return store.TraceCount();
 }
 

@@ -182,7 +182,7 @@ int OpenSeg2Record(CommandContext& ctx)
     }
 
     // 8-11.
-    FinishOpenRoad(ctx, count, append, &read.image);
+    FinishOpenRoad(ctx, count, &read.image);
     return store.TraceCount();
 }
 
@@ -240,7 +240,7 @@ int OpenSeg2Packed20Record(CommandContext& ctx)
     p.traceCount = count;
     p.samplesPerTrace = MaxSampleCount(count, store.current.headers);
     if (!append) p.sampleInterval = interval;
-    FinishOpenRoad(ctx, count, append);
+    FinishOpenRoad(ctx, count);
     return store.TraceCount();
 }
 
@@ -321,7 +321,7 @@ int OpenWithSampleSkip(CommandContext& ctx, const SkipRoadReader& reader)
     p.recordKind = kRecordWaveform;
     ResetDisplayFilter(ws.displayFilter);
     ws.display.recordLoaded = 1;
-    AfterRecordReplaced(ctx, ShotArrival(RecordTitle::Kept, append));
+    AfterRecordReplaced(ctx, ShotArrival());
     return 1;
 }
 

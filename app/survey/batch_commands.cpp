@@ -165,8 +165,8 @@ int AppendPaths(Workspace& ws, UiHost& ui, ViewSurface* view, const std::vector<
     return count;
 }
 
-// What both commands do after traces were appended to the `before` traces loaded.
-int FinishAppend(CommandContext& ctx, int before, int total, bool folder, std::vector<std::string> paths)
+// What both commands do after traces were appended to the traces loaded (or made a record).
+int FinishAppend(CommandContext& ctx, int total, bool folder, std::vector<std::string> paths)
 {
     if (total <= 0) return 0;
     Workspace& ws = ctx.ws;
@@ -179,7 +179,7 @@ int FinishAppend(CommandContext& ctx, int before, int total, bool folder, std::v
         SortStoreByReceiver(store, total);
     }
     RecalcRecordExtents(ws, 0);
-    AfterRecordReplaced(ctx, AppendArrival(before > 0, std::move(paths)));
+    AfterRecordReplaced(ctx, AppendArrival(std::move(paths)));
     return 1;
 }
 
@@ -262,16 +262,14 @@ int AppendSelectedFilesCommand(CommandContext& ctx)
     request.initialName = "*.*";
     const std::vector<std::string> paths = ctx.ui.OpenFiles(request);
     if (paths.empty()) return 0;
-    const int before = ctx.ws.store.TraceCount();
-    return FinishAppend(ctx, before, AppendFiles(ctx.ws, ctx.ui, ctx.view, paths), false, paths);
+    return FinishAppend(ctx, AppendFiles(ctx.ws, ctx.ui, ctx.view, paths), false, paths);
 }
 
 int AppendFolderCommand(CommandContext& ctx)
 {
     std::string folder = ctx.ws.workingFolder;
     if (ChooseFolder(ctx.ui, folder) != 1) return 0;
-    const int before = ctx.ws.store.TraceCount();
-    return FinishAppend(ctx, before, AppendFolderFiles(ctx.ws, ctx.ui, ctx.view, folder), true, FolderFiles(folder));
+    return FinishAppend(ctx, AppendFolderFiles(ctx.ws, ctx.ui, ctx.view, folder), true, FolderFiles(folder));
 }
 
 void AddBatchCommands(CommandTable& t)

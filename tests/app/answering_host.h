@@ -25,6 +25,7 @@ public:
     int twoChoiceAnswer = 1;
     MsgResult yesNoAnswer = MsgResult::Yes;  // the answer to a Yes/No message
     std::vector<std::string> focusOnNo;      // the messages shown with the focus on No
+    std::vector<std::string> dialogs;  // the class of every dialog run, in order
     // Fields set before OK, by dialog class: {"COpenDataFileDlg", {{"File", "#1"}}}.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> dialogFields;
 
@@ -62,6 +63,7 @@ protected:
     }
     bool DoRunDialog(DialogRequest& request) override
     {
+        dialogs.push_back(request.DialogClass());
         const auto it = dialogFields.find(request.DialogClass());
         if (it == dialogFields.end()) return true;
         for (const auto& [name, value] : it->second)

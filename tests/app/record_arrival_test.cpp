@@ -50,6 +50,7 @@
 #include "tools/fake_launcher.h"
 #include "tools/test_support.h"
 #include "app/answering_host.h"
+#include "app/append_roads.h"
 #include "app/simulated_line.h"
 #include "formats/format_support.h"
 
@@ -272,6 +273,48 @@ TEST_F(RecordArrival, EveryCommandThatReplacesTheRecordPassesTheCommonStep)
     EXPECT_GT(replacing, 20);
 }
 
+
+// Every command of the table on the shot at 12.5 m, answered as a user who appends: "Append to
+// present data" where the question is asked, shot a where a file (or a recent file) is asked
+// for, the shots' folder where a folder is. A command that asks that question or leaves more
+// traces with the shot's own still there can append, and must be a row of the append table.
+TEST_F(RecordArrival, EveryCommandThatAppendsIsARowOfTheAppendTable)
+{
+    const std::vector<int> listed = testing::AppendRoads();
+    // Four recent files, shot a the newest.
+    std::filesystem::create_directories(folder.File("recent"));
+    const std::string older = folder.File("recent/shot_e.sg2");
+    ASSERT_TRUE(SimulatedLine{}.WriteShot(older, 41.0f, 9));
+    const std::vector<std::string> recentFiles = {older, shots + "/shot_c.sg2", shots + "/shot_b.sg2", shots + "/shot_a.sg2"};
+    std::vector<std::string> missing;
+    std::set<int> found;
+    const CommandTable table = BuildCommandTable();
+    for (const CommandRow& row : table.Rows()) {
+        if (!row.action || row.kind == ItemKind::Separator) continue;
+        Walk w(shots, out);
+        w.ui.files = {shots + "/shot_a.sg2"};
+        w.ui.folder = shots;
+        w.ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
+        for (const std::string& file : recentFiles) w.recent.Add(file);
+        w.ui.dialogs.clear();
+        w.Run(row.id);
+        const bool asked = std::count(w.ui.dialogs.begin(), w.ui.dialogs.end(), "COpenDataFileDlg") > 0;
+        int shown = 0;
+        for (int i = 0; i < w.ws.store.TraceCount(); ++i)
+            shown += w.ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths == std::lround(kShownSource * 100.0f);
+        const bool appended = w.ws.store.TraceCount() > 24 && shown == 24;
+        // Opening a file list asks whether to add to the list on show, not to the record.
+        if (row.id == cmd::kOpenFileList || (!asked && !appended)) continue;
+        found.insert(row.id);
+        if (std::find(listed.begin(), listed.end(), row.id) == listed.end())
+            missing.push_back(std::to_string(row.id) + " \"" + row.english + "\"");
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "commands that append and have no row in the append table";
+    // The walk reaches the roads of the table that read SEG-2 files.
+    for (const int id : {cmd::kFileOpen, cmd::kFileRecent1, cmd::kOpenSeg2, cmd::kOpenSeg2WithSkip, cmd::kAppendSelectedFiles,
+                         cmd::kAppendFolder})
+        EXPECT_TRUE(found.count(id)) << id;
+}
 
 // The shots of the line: a (27.5 m), b (-2.5 m) and c (12.5 m).
 bool FieldShot(float source, float another)

@@ -236,7 +236,8 @@ TEST(Seg1Roads, MenuRoadAsksNewOrAppendBeforeTheFile)
     EXPECT_EQ(calls[calls.size() - 2].kind, UiCallKind::OpenFile);
     EXPECT_EQ(f.H(3).sourceHundredths, 1250);
     EXPECT_EQ(f.H(0).sourceHundredths, 0);
-    EXPECT_EQ(f.doc.fileType, kFile560QX);
+    // The record is none of the files appended: Save asks for a name.
+    EXPECT_EQ(f.doc.Path(), "");
 }
 
 // ---------------------------------------------------------------------------------------------

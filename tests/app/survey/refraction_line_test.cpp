@@ -10,18 +10,21 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/answering_host.h"
+#include "app/append_roads.h"
 #include "app/command_table.h"
 #include "app/formats/file_commands.h"
 #include "app/picking/auto_picking.h"
 #include "app/picking/pick_commands.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/survey/batch_commands.h"
+#include "app/dsp/signal_commands.h"
 #include "app/view/view_commands.h"
 #include "app/formats/document.h"
 #include "app/simulated_line.h"
@@ -30,7 +33,10 @@
 #include "app/survey/group_commands.h"
 #include "app/workspace.h"
 #include "formats/format_support.h"
+#include "formats/eight_header.h"
+#include "formats/instrument_fixture_writer.h"
 #include "formats/seg2.h"
+#include "platform/numtext.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "platform/shared_block.h"
@@ -261,6 +267,269 @@ TEST_F(FieldLine, AppendedShotsSaveUnderANewNameAndKeepTheirPicksOverUndo)
     const auto saved = SavedShots(folder.File("out"));
     EXPECT_EQ(saved.size(), 3u);
     for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
+}
+
+// The layouts the append roads read, each field shot written in it.
+enum class Layout { Seg2, Seg2Packed20, EightHeader, Seg1, Torvane9 };
+
+// Field shot s in `layout` at `path`: SEG-2 by our writer; the same declaring 20-bit samples; an
+// 8-header file of its traces; a 560QX file of its channels (no positions); a Torvane9 text of
+// three channels (no positions).
+void WriteShotAs(const std::string& path, int s, Layout layout)
+{
+    const testing::FieldShot& shot = testing::kFieldShots[static_cast<size_t>(s)];
+    SimulatedLine line;
+    line.spacing = 5.0f;
+    line.firstReceiver = shot.firstReceiver;
+    line.delayMs = shot.delayMs;
+    switch (layout) {
+    case Layout::Seg2: ASSERT_TRUE(testing::WriteFieldShot(path, s)); break;
+    case Layout::Seg2Packed20: {
+        ASSERT_TRUE(testing::WriteFieldShot(path, s));
+        std::vector<uint8_t> bytes = testing::ReadFileBytes(path);
+        const int traces = bytes[6] | bytes[7] << 8;
+        for (int k = 0; k < traces; ++k) {
+            const size_t at = 32 + 4 * static_cast<size_t>(k);
+            const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
+            bytes[pointer + 12] = 3;  // the data code
+        }
+        testing::WriteFileBytes(path, bytes);
+        break;
+    }
+    case Layout::EightHeader: {
+        Matrix2D<float> rows(0, line.receivers - 1, 0, line.samples - 1);
+        std::vector<CTraceHeader> headers(static_cast<size_t>(line.receivers));
+        line.Shoot(shot.source, static_cast<uint64_t>(s + 1), rows, headers);
+        ASSERT_TRUE(WriteEightHeaderFile(path, rows, headers, line.receivers).ok);
+        break;
+    }
+    case Layout::Seg1: {
+        std::vector<uint8_t> b(1024, ' ');
+        const auto put = [&](size_t at, const std::string& text) {
+            std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+            b[at + text.size()] = 13;
+        };
+        put(31, "TQ560QX");
+        put(99, std::to_string(line.receivers));
+        put(102, std::to_string(line.samples));
+        put(107, "0.125");
+        put(114, "0");
+        for (int t = 0; t <= line.receivers; ++t)
+            for (int e = 0; e < line.samples; ++e) b.insert(b.end(), {static_cast<uint8_t>((t + e) % 100), 0});
+        testing::WriteFileBytes(path, b);
+        break;
+    }
+    case Layout::Torvane9: testing::WriteFileText(path, testing::instrumentfixture::Torvane9Text("1000", "1000", "1000", 125, 2970)); break;
+    }
+}
+
+// The bytes of every file under `folder`.
+std::map<std::string, std::string> FilesUnder(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
+        if (file.is_regular_file()) files[file.path().string()] = testing::ReadFileText(file.path().string());
+    return files;
+}
+
+// The files of `before` whose bytes changed since.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before)
+{
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : before)
+        if (testing::ReadFileText(path) != bytes) changed.push_back(path);
+    return changed;
+}
+
+// The pick the traveltime set holds for the shot at `source` at receiver x (hundredths), or 0.
+float StoredPick(const CTraveltimeSet& set, int32_t source, int32_t x)
+{
+    for (int s = 0; s < set.shotCount; ++s) {
+        if (std::lround(set.sourcePosition[s] * 100.0f) != source) continue;
+        for (int k = 0; k < set.pickCount[s]; ++k)
+            if (std::lround(set.X(s, k) * 100.0f) == x) return set.T(s, k);
+    }
+    return 0.0f;
+}
+
+// Traces of the record on show whose pick is not the one the set holds for their shot at their
+// receiver, as "source/receiver: shown, stored"; and how many show a stored pick.
+std::pair<std::vector<std::string>, int> PicksNotStored(const Workspace& ws)
+{
+    std::vector<std::string> wrong;
+    int shown = 0;
+    for (int i = 0; i < ws.store.TraceCount(); ++i) {
+        const CTraceHeader& h = ws.store.current.headers[static_cast<size_t>(i)];
+        const float pick = ws.store.Params().pickTimes[static_cast<size_t>(i)];
+        const float stored = StoredPick(ws.traveltimeSet, h.sourceHundredths, h.receiverHundredths);
+        shown += stored > 0.0f && pick == stored;
+        if (pick != stored)
+            wrong.push_back(FormatC("%d/%d: %.3f, %.3f", h.sourceHundredths, h.receiverHundredths, pick, stored));
+    }
+    return {wrong, shown};
+}
+
+// A row of the append table: the command, the layout of the files it appends, and how a user
+// answers it to append `path` (field shot s) to the record on show. A road that takes files (or
+// their folder) in one run appends them all at once.
+struct AppendRoad {
+    int id;
+    Layout layout;
+    bool allAtOnce = false;
+    std::function<void(AnsweringHost&, LineProgram&, const std::string&, int)> answer = {};
+};
+
+void AppendAnswers(AnsweringHost& ui, const std::string& path)
+{
+    ui.files = {path};
+    ui.dialogFields.clear();
+    ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
+}
+
+std::vector<AppendRoad> AppendTable()
+{
+    const auto source = [](int s) { return FormatC("%.1f", testing::kFieldShots[static_cast<size_t>(s)].source); };
+    std::vector<AppendRoad> rows = {
+        {cmd::kFileOpen, Layout::Seg2},
+        {cmd::kOpenSeg2, Layout::Seg2},
+        {cmd::kOpenSeg2WithSkip, Layout::Seg2},
+        {cmd::kOpenSeg2Packed20, Layout::Seg2Packed20},
+        // A 560QX file declares no source: the user gives the shot's.
+        {cmd::kOpen560QX, Layout::Seg1, false,
+         [source](AnsweringHost& ui, LineProgram&, const std::string&, int s) {
+             ui.dialogFields["CSourceLocationDlg"] = {{"Source location", source(s)}};
+         }},
+        // A Torvane9 text declares no positions: three channels from the shot's first receiver.
+        {cmd::kOpenTorvane9, Layout::Torvane9, false,
+         [source](AnsweringHost& ui, LineProgram&, const std::string&, int s) {
+             const testing::FieldShot& shot = testing::kFieldShots[static_cast<size_t>(s)];
+             ui.dialogFields["CSourceLocationDlg"] = {{"Source location", source(s)}};
+             ui.dialogFields["CTraceHeaderKeyDlg"] = {
+                 {"Source", source(s)}, {"First receiver", FormatC("%.1f", shot.firstReceiver)}, {"Receiver interval", "5"}};
+         }},
+        {cmd::kOpenEightHeaderWithSkip, Layout::EightHeader},
+        {cmd::kAppendEightHeader, Layout::EightHeader},
+        {cmd::kAppendSelectedFiles, Layout::Seg2, true},
+        {cmd::kAppendFolder, Layout::Seg2, true},
+    };
+    // A recent file: the one appended is entry k of the list.
+    for (int k = 0; k < RecentFileList::kCapacity; ++k) {
+        rows.push_back({cmd::kFileRecent1 + k, Layout::Seg2, false, [k](AnsweringHost&, LineProgram& program, const std::string& path, int) {
+                            program.recent.Clear();
+                            for (int older = k; older > 0; --older) program.recent.Add(path + ".older" + std::to_string(older));
+                            program.recent.Add(path);
+                            for (int newer = 0; newer < k; ++newer) program.recent.Add(path + ".newer" + std::to_string(newer));
+                        }});
+    }
+    return rows;
+}
+
+// Every append road of the command table (testing::AppendRoads), a row each. Each shot picked
+// alone, then the first opened and the other two appended through the road: every trace shows
+// its own shot's stored pick, and so does the record Undo and Redo bring back; the record is
+// none of the files it was read from, so File > Save asks for a name, and every file read stays
+// byte-identical.
+TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
+{
+    const std::vector<AppendRoad> table = AppendTable();
+    std::vector<int> ids;
+    for (const AppendRoad& row : table) ids.push_back(row.id);
+    for (const int road : testing::AppendRoads())
+        EXPECT_NE(std::find(ids.begin(), ids.end(), road), ids.end()) << "no row for the append road " << road;
+    for (const AppendRoad& row : table) {
+        LineProgram program(ui, folder.Path());
+        const std::string english = program.table.Find(row.id)->english;
+        const std::string what = std::to_string(row.id) + " \"" + (english.empty() ? "recent file" : english) + "\"";
+        SCOPED_TRACE(what);
+        const std::string files = folder.File("roads/" + std::to_string(row.id));
+        std::filesystem::create_directories(files + "/read");
+        std::filesystem::create_directories(files + "/saved");
+        // The row's own copy of the field shots, so that a road that writes over one fails alone.
+        std::filesystem::copy(folder.File("line"), files + "/line");
+        const auto shot = [&](int s) { return files + "/line/shot" + std::to_string(s + 1) + ".sg2"; };
+        const std::map<std::string, std::string> field = FilesUnder(files + "/line");
+        std::vector<std::string> appended;
+        for (int s = 1; s < 3; ++s) {
+            appended.push_back(files + "/read/shot" + std::to_string(s + 1) + (row.layout == Layout::Seg2 ? ".sg2" : ".dat"));
+            WriteShotAs(appended.back(), s, row.layout);
+        }
+        const std::map<std::string, std::string> read = FilesUnder(files + "/read");
+
+        // The first shot on show, the others appended through the road.
+        const auto openAndAppend = [&] {
+            ASSERT_EQ(Open(program, shot(0), false), 1);
+            if (row.allAtOnce) {
+                AppendAnswers(ui, appended.front());
+                ui.files = appended;
+                ui.folder = files + "/read";
+                program.Run(row.id);
+            } else {
+                for (int s = 1; s < 3; ++s) {
+                    const std::string& path = appended[static_cast<size_t>(s - 1)];
+                    AppendAnswers(ui, path);
+                    if (row.answer) row.answer(ui, program, path, s);
+                    program.Run(row.id);
+                }
+            }
+        };
+        openAndAppend();
+        ASSERT_GT(program.ws.store.TraceCount(), 26) << "nothing was appended";
+        EXPECT_EQ(program.doc.Path(), "");
+
+        // Save asks for a name and writes the record there.
+        ui.saveFolder = files + "/saved";
+        program.Run(cmd::kFileSave);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files + "/saved"), std::filesystem::directory_iterator()), 1);
+        EXPECT_EQ(Changed(field), std::vector<std::string>{}) << "a field file was written over";
+        EXPECT_EQ(Changed(read), std::vector<std::string>{}) << "an appended file was written over";
+
+        // Picked, then Undo (the record before the last append) and Redo: the traces show the
+        // picks just stored for their shots.
+        const int all = program.ws.store.TraceCount();
+        program.Run(cmd::kAutoPickFirstArrivals);
+        ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+        EXPECT_LT(program.ws.store.TraceCount(), all);
+        EXPECT_EQ(PicksNotStored(program.ws).first, std::vector<std::string>{}) << "after Undo";
+        EXPECT_GT(PicksNotStored(program.ws).second, 20) << "after Undo";
+        ASSERT_EQ(program.Run(cmd::kEditRedo), 1);
+        EXPECT_EQ(program.ws.store.TraceCount(), all);
+        EXPECT_EQ(PicksNotStored(program.ws).first, std::vector<std::string>{}) << "after Redo";
+
+        // Each shot picked alone, then opened and appended again: every trace shows its own
+        // shot's stored pick.
+        for (const int s : {0, 1, 2}) {
+            ASSERT_EQ(Open(program, shot(s), false), 1);
+            program.Run(cmd::kAutoPickFirstArrivals);
+        }
+        openAndAppend();
+        ASSERT_EQ(program.ws.store.TraceCount(), all);
+        const auto [wrong, shown] = PicksNotStored(program.ws);
+        EXPECT_EQ(wrong, std::vector<std::string>{}) << "appended again";
+        EXPECT_GT(shown, 26) << "appended again";
+    }
+}
+
+// Two spreads fired from one shot point (-2.5 m over 0-115 m, then over 60-175 m), each opened
+// and picked, then Undo back to the first: the traveltime data saved holds the shot's picks at
+// every receiver of both spreads.
+TEST_F(FieldLine, TwoSpreadsOfOneShotPointKeepTheirPicksOverUndo)
+{
+    const std::string second = folder.File("line/spread2.sg2");
+    SimulatedLine line;
+    line.spacing = 5.0f;
+    line.firstReceiver = 60.0f;
+    ASSERT_TRUE(line.WriteShot(second, testing::kFieldShots[0].source, 7));
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(Open(program, second, false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+    ui.saveFolder = folder.File("out");
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.begin()->second.size(), 36u);
 }
 
 // A folder appended to a shot on show, with a damaged file between two shots: the reader's
