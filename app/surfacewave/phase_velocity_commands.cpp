@@ -11,6 +11,7 @@
 #include "app/record_arrival.h"
 #include "app/shell_services.h"
 #include "app/surfacewave/quessil_block.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/survey/exchange_commands.h"
 #include "app/view/record_axes.h"
 #include "app/view/record_extents.h"
@@ -59,6 +60,18 @@ void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, Ima
                        "周波数または位相速度の範囲から画像を作れません !"));
         break;
     }
+}
+
+std::string ImageRefusalReason(int language, const PhaseVelocityImage& image)
+{
+    if (image.refusal == ImageRefusal::TooShort) {
+        return FormatC(Msg(language, "the traces hold %.1f ms after the shot, less than one period of the end frequency",
+                           "ショット後のトレースは %.1f ms で、終了周波数の 1 周期に足りません")
+                           .c_str(),
+                       static_cast<double>(image.heldAfterShotMs));
+    }
+    if (image.refusal == ImageRefusal::NoUsedTrace) return Msg(language, "no trace is used", "使われるトレースがありません");
+    return Msg(language, "no phase velocity-frequency image", "位相速度-周波数画像を作れません");
 }
 
 namespace {
@@ -196,12 +209,9 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
 
     const bool spac = s.method == 1 || store.DispersionFlag() != 0;
     if (spac && firstShot) {
-        // The coherence of receiver pairs takes no source: every trace of the record.
-        firstShot = false;
-        traces = store.TraceCount();
-        rows = &store.current.rows;
-        headers = store.current.headers;
-        ReceiverSpacingRange(traces, headers, s);
+        // The coherence of receiver pairs is of one shot's traces.
+        Refuse(ui, SeveralShotsText(language, shots));
+        return 0;
     }
     const ImageCapacity capacity{store.MaxTraces(), store.MaxSample()};
     const SurfaceWaveRecord record{*rows, headers, traces, store.Params().samplesPerTrace,

@@ -486,7 +486,7 @@ TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
 }
 
 // A member of one-sample traces, padded with the rest to the line's length: too short for an
-// image, it gives no curve and is counted; alone, it gives no image.
+// image, it gives no curve and is counted, once, with why; alone, it gives no image.
 TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
 {
     ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
@@ -503,8 +503,11 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     EXPECT_TRUE(ui.VerifyAndClear());
     ui.ClearCalls();
     const std::vector<Curve> made = Curves();
+    // Announced once, with why.
     const std::vector<std::string> said = ui.Messages();
-    EXPECT_EQ(std::count(said.begin(), said.end(), "1 of 5 sources gave no phase-velocity curve."), 1);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "1 of 5 sources gave no phase-velocity curve.\n1003.sg2 (the traces hold 1.0 ms after the shot, less "
+                       "than one period of the end frequency)");
     ASSERT_EQ(made.size(), 4u);
     for (const Curve& c : made) EXPECT_NE(c.first, 18.0f);
     ui.SetStrict(false);
