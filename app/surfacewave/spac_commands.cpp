@@ -332,14 +332,7 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
             member.why = Msg(language, "not read", "読めません");
             continue;
         }
-        // A member with fewer traces than the array has receivers, or too few usable channels
-        // for them, is left out by name; a geometry no member can take still stops the command.
-        const int needed = ArrayReceiverCount(g);
-        if (needed > 0 && traces < needed) {
-            member.why = FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
-                                 traces, needed);
-            continue;
-        }
+        // The coherence of receiver pairs of one shot on one time base.
         const std::vector<RecordShot> shots = ShotsOfRecord(headers, traces);
         if (shots.size() > 1) {
             member.why = SeveralShotsReason(language, static_cast<int>(shots.size()));
@@ -347,6 +340,14 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
         }
         if (!shots.front().startTogether) {
             member.why = StartApartReason(language);
+            continue;
+        }
+        // A member with fewer traces than the array has receivers, or too few usable channels
+        // for them, is left out by name; a geometry no member can take still stops the command.
+        const int needed = ArrayReceiverCount(g);
+        if (needed > 0 && traces < needed) {
+            member.why = FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
+                                 traces, needed);
             continue;
         }
         int receivers = traces;

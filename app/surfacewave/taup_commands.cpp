@@ -132,7 +132,7 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
                 std::string name = FileNameOf(group.entries[static_cast<size_t>(n)].inUse == 1
                                                   ? group.entries[static_cast<size_t>(n)].fileName
                                                   : group.PatternFileName(n));
-                leftOut.push_back(name + FormatC(" (%.2f m: ", shot.source) + StartApartReason(language) + ")");
+                leftOut.push_back(name + FormatC(", %.2f m (", shot.source) + StartApartReason(language) + ")");
             } else if (!shot.traces.empty()) {
                 Matrix2D<float> rows;
                 std::vector<CTraceHeader> own;
