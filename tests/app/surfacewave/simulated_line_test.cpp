@@ -873,7 +873,9 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                 // Each curve follows its shot's own curve (of the file alone; the first shot's when the
                 // road said so) and, where the road reaches it on one shot alone, c(f).
                 const std::vector<Curve>& own = alone[r].curves;
-                ASSERT_EQ(result.curves.size(), first ? std::min<size_t>(own.size(), 1) : own.size()) << where;
+                const size_t shots = first ? std::min<size_t>(own.size(), 1) : own.size();
+                EXPECT_EQ(result.curves.size(), shots) << where;
+                if (result.curves.size() != shots) continue;
                 for (size_t k = 0; k < result.curves.size(); ++k) {
                     const Curve& curve = result.curves[k];
                     const Curve& shot = own[k];
