@@ -529,6 +529,41 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     EXPECT_EQ(ws.store.TraceCount(), kChannels);
 }
 
+// A member cut by the store's capacity: 12,000 samples at 0.125 ms with a 0.5 s pre-trigger, of
+// which the default 4,100 samples keep 12.5 ms after the shot. It gives no curve, and the count
+// of the sources without one says why, once.
+TEST_F(SimulatedLine, AMemberCutSoonAfterTheShotGivesNoCurveAndSaysWhy)
+{
+    ShootLine(3, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    SimulatorConfig config;
+    ASSERT_TRUE(ParseSurfaceWave("400,150,15", config));
+    ManualClock clock;
+    SimulatedSeismograph seismograph(config, clock);
+    std::array<float, kInstrumentRows> receivers{};
+    for (int r = 0; r < kChannels; ++r) receivers[static_cast<size_t>(r)] = static_cast<float>(30 + 2 * r);
+    seismograph.SetSpreadHint(28.0f, receivers);
+    constexpr int kLong = 12000;
+    const auto record = seismograph.MakeRecord(4, kLong, 125.0, 4000);
+    Matrix2D<float> rows(0, kChannels - 1, 0, kLong - 1);
+    std::vector<CTraceHeader> headers(kChannels);
+    for (int k = 0; k < kChannels; ++k) {
+        headers[static_cast<size_t>(k)].Set(k + 1, 3000 + 200 * k, 2800, 1, 1, -500000.0f, 125.0f, kLong);
+        for (int i = 0; i < kLong; ++i) rows[k][i] = static_cast<float>(record[static_cast<size_t>(k)][static_cast<size_t>(i)]);
+    }
+    ASSERT_TRUE(WriteSeg2File((line / "1004.sg2").string(), rows, headers, kChannels, 4, 1.0f).ok);
+    ListTheLineLoosely();
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    ui.ClearCalls();
+    const std::vector<Curve> made = Curves();
+    const std::vector<std::string> said = ui.Messages();
+    ASSERT_EQ(made.size(), 3u);
+    for (const Curve& c : made) EXPECT_NE(c.first, 28.0f);
+    EXPECT_EQ(std::count(said.begin(), said.end(),
+                         "1 of 4 sources gave no phase-velocity curve.\n1004.sg2 (the traces hold 12.5 ms after the shot, less than "
+                         "one period of the end frequency)"),
+              1);
+}
+
 // "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
 // with the first member read; it shows the next file once its curves are saved, before it tells
 // its counts, so that the record on show when it ends is the one it leaves; a damaged member it
