@@ -66,6 +66,8 @@ public:
     const Matrix2D<float>& Rows() const { return FirstShotOnly() ? rows_ : record_; }
     std::span<const CTraceHeader> Headers() const;
     int Traces() const { return traces_; }
+    // The record's traces of the shot analysed.
+    const ShotTraces& FirstShotTraces() const { return shots_.front().traces; }
     // The source of the shot analysed (m).
     double Source() const { return shots_.empty() ? 0.0 : shots_.front().source; }
 
