@@ -21,8 +21,10 @@ class Workspace;
 // settings (ws.contour); true after OK, with the values stored back. Cancel changes nothing.
 bool RunPhaseVelocityDialog(Workspace& ws, UiHost& ui);
 
-// Per file of the group its common-source gather into the store and its dispersion curve into
-// the traveltime set, "common_source.pvs" written. Returns the curves written.
+// Per shot of each file of the group (ShotsOfRecord) its dispersion curve from the phase
+// difference of neighbouring traces into the traveltime set, "common_source.pvs" written; a shot
+// whose traces start apart gives no curve and is named in the count of the sources without one.
+// Returns the files read.
 int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress);
 // One CMP of the group (its dialogs included): the pair gather into the store. Returns the
 // traces of the store, 0 when nothing was made.
