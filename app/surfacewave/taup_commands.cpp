@@ -156,8 +156,9 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
         return 0;
     }
     if (!leftOut.empty()) {
-        Warn(ui, FormatC(Msg(language, "%d shots of the list are left out of the stack:",
-                             "リストの %d ショットはスタックに含まれていません:")
+        const char* english =
+            leftOut.size() == 1 ? "%d shot of the list is left out of the stack:" : "%d shots of the list are left out of the stack:";
+        Warn(ui, FormatC(Msg(language, english, "リストの %d ショットはスタックに含まれていません:")
                              .c_str(),
                          static_cast<int>(leftOut.size())) +
                      FileNamesText(language, leftOut));
