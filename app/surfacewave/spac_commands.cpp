@@ -566,15 +566,13 @@ int SuccessiveCrossCorrelation(Workspace& ws, UiHost& ui)
         return 0;
     }
     const int samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
-    // The first shot's traces are a copy; the record's own are read from the snapshot.
-    const Matrix2D<float> shot = record.FirstShotOnly() ? record.Rows() : Matrix2D<float>();
-    const std::vector<CTraceHeader> shotHeaders(record.Headers().begin(), record.Headers().begin() + traces);
     store.PushUndo();
-    const Matrix2D<float>& from = record.FirstShotOnly() ? shot : store.level1.rows;
+    // The first shot's traces are the analysis' own copy; the record's are read from the snapshot.
+    const Matrix2D<float>& from = record.FirstShotOnly() ? record.Rows() : store.level1.rows;
     for (int i = 0; i + s < traces; ++i) {
         CCorrelationDlg::CrossCorrelateRowsPolar(samples, from.RowLow() + i, from.RowLow() + i + s,
                                                  store.current.rows.RowLow() + i, from, store.current.rows);
-        if (record.FirstShotOnly()) store.current.headers[static_cast<size_t>(i)] = shotHeaders[static_cast<size_t>(i)];
+        if (record.FirstShotOnly()) store.current.headers[static_cast<size_t>(i)] = record.Headers()[static_cast<size_t>(i)];
     }
     CParameterSet& p = store.Params();
     p.traceCount = traces - s;
