@@ -144,6 +144,19 @@ bool CmpSpectra::Transform(int s, int r, std::vector<double>& re, std::vector<do
     CFourier::Fft(re.data(), im.data(), length_, 0, 0);
     re.resize(static_cast<size_t>(length_ / 2 + 1));
     im.resize(re.size());
+    // Each trace referred to its shot's time zero (the spectrum, transform e^-i, turned by
+    // e^(-i 2 pi f delay)), so that a pair of traces that start apart keeps its true lag.
+    const double delay = e->header.delayUs * 1e-6;
+    if (delay != 0.0 && std::isfinite(delay) && intervalMs_ > 0.0) {
+        const double df = 1000.0 / (length_ * intervalMs_);
+        for (size_t b = 1; b < re.size(); ++b) {
+            const double turn = -2.0 * std::numbers::pi * static_cast<double>(b) * df * delay;
+            const double c = std::cos(turn), sn = std::sin(turn);
+            const double r = re[b], m = im[b];
+            re[b] = r * c - m * sn;
+            im[b] = r * sn + m * c;
+        }
+    }
     return true;
 }
 

@@ -287,24 +287,30 @@ void PhaseShiftStack(std::span<const double> spectraRe, std::span<const double> 
 
 namespace {
 
-// Whether the used traces are too short for any frequency of the image: what they hold (up to
-// their last sample that is not zero, however long the rows were padded) spans less than one
-// period of the end frequency, so their spectra are flat and the stack would only show the
-// picker's limits. Traces of zeros alone are not judged here: they give an empty image.
-bool TooShortForImage(const SurfaceWaveRecord& record, const std::vector<int>& used, const CContourSettings& s)
+// Whether the used traces are too short for any frequency of the image: what they hold after the
+// shot (from the shot up to their last sample that is not zero, however long the rows were
+// padded; a pre-trigger part holds no surface wave) spans less than one period of the end
+// frequency, so their spectra are flat and the stack would only show the picker's limits. A
+// record cut by the store's capacity soon after the shot is such a record. Traces of zeros alone
+// are not judged here: they give an empty image. `heldAfterShotMs` takes the longest span.
+bool TooShortForImage(const SurfaceWaveRecord& record, const std::vector<int>& used, const CContourSettings& s,
+                      float& heldAfterShotMs)
 {
-    int held = 0;
+    bool any = false;
+    double after = 0.0;  // ms
     for (const int i : used) {
         const std::span<const float> row = record.rows.Row(i);
         const int n = std::min(record.samples, static_cast<int>(row.size()));
-        for (int k = n; k > held; --k) {
-            if (row[static_cast<size_t>(k - 1)] != 0.0f) {
-                held = k;
-                break;
-            }
-        }
+        int held = n;
+        while (held > 0 && row[static_cast<size_t>(held - 1)] == 0.0f) --held;
+        if (held == 0) continue;
+        any = true;
+        const double delayMs = record.headers[static_cast<size_t>(i)].delayUs * 0.001;
+        const double end = (std::isfinite(delayMs) ? delayMs : 0.0) + held * static_cast<double>(record.intervalMs);
+        after = std::max(after, end);
     }
-    return held > 0 && held * static_cast<double>(record.intervalMs) * s.endFrequency < 1000.0;
+    heldAfterShotMs = static_cast<float>(after);
+    return any && after * s.endFrequency < 1000.0;
 }
 
 }  // namespace
@@ -359,7 +365,7 @@ int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, 
         positions.push_back(h.receiverHundredths * 0.01);
     }
     if (used.empty()) return refuse(ImageRefusal::NoUsedTrace);
-    if (TooShortForImage(record, used, s)) return refuse(ImageRefusal::TooShort);
+    if (TooShortForImage(record, used, s, image.heldAfterShotMs)) return refuse(ImageRefusal::TooShort);
     image.usedTraces = static_cast<int>(used.size());
 
     // Spectra: bins 0 .. F-1 of each used trace.

@@ -48,7 +48,7 @@ enum class ImageRefusal {
     TooManySamples,  // more image samples than the capacity
     BadAxis,         // an interval, a frequency step or an end value that gives no grid
     NoSamples,       // the record's traces hold no sample
-    TooShort,        // the traces hold less than one period of the end frequency
+    TooShort,        // after the shot the traces hold less than one period of the end frequency
 };
 
 struct ImageCapacity {
@@ -69,6 +69,7 @@ struct PhaseVelocityImage {
     int decimation = 1;
     int usedTraces = 0;                  // phase shift: traces stacked
     ImageRefusal refusal = ImageRefusal::None;
+    float heldAfterShotMs = 0.0f;        // TooShort: what the traces hold after the shot
     // The largest image trace count and sample count the settings asked for (for messages).
     int wantedTraces = 0;
     int wantedSamples = 0;

@@ -602,7 +602,7 @@ int CFileGroup::ReadTextList(const std::string& path, int first, UiHost& ui, int
 int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, int language)
 {
     first = std::clamp(first, 0, kMaxFiles);
-    const std::string_view firstLine = text.substr(0, text.find('\n'));
+    // How many numbers a line starts with: an ID, three positions, the auxiliary channels.
     auto numbers = [](std::string_view line) {
         TextScanner s(line);
         int32_t i = 0;
@@ -614,10 +614,19 @@ int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, i
         }
         return s.ReadInt(i) ? 5 : 4;
     };
-    const int form = numbers(firstLine);
-    if (form < 4) {
-        entryCount = first;
-        return entryCount;
+    // Line by line: a line that cannot be read is left out and named, never the end of the list.
+    std::vector<std::string> lines;
+    {
+        TextScanner all(text);
+        std::string line;
+        while (all.ReadLine(line)) lines.push_back(line);
+    }
+    int form = 0;  // the list's form: from its first line that can be read
+    for (const std::string& line : lines) {
+        if (const int n = numbers(line); n >= 4) {
+            form = n;
+            break;
+        }
     }
     int auxiliaries = 0;
     if (form == 4) {
@@ -628,19 +637,22 @@ int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, i
         }
         auxiliaries = *count;
     }
-    TextScanner s(text);
+    std::vector<std::string> unread;  // "line N: text"
     int i = first;
-    while (true) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         FileListEntry e;
-        if (!s.ReadInt(e.id) || !s.ReadFloat(e.shotDistance) || !s.ReadFloat(e.firstReceiver) ||
-            !s.ReadFloat(e.receiverInterval)) {
-            break;
+        TextScanner s(line);
+        const bool read = form >= 4 && numbers(line) >= form && s.ReadInt(e.id) && s.ReadFloat(e.shotDistance) &&
+                          s.ReadFloat(e.firstReceiver) && s.ReadFloat(e.receiverInterval) &&
+                          (form == 4 || s.ReadInt(e.numberOfAuxiliary));
+        if (!read) {
+            unread.push_back(FormatC(Msg(language, "line %d: %s", "%d 行目: %s").c_str(), static_cast<int>(k + 1),
+                                     line.substr(0, 80).c_str()));
+            continue;
         }
-        if (form == 5) {
-            if (!s.ReadInt(e.numberOfAuxiliary)) break;
-        } else {
-            e.numberOfAuxiliary = auxiliaries;
-        }
+        if (form == 4) e.numberOfAuxiliary = auxiliaries;
         if (i >= kMaxFiles) {
             ListFullMessage(&ui, language);
             break;
@@ -649,6 +661,20 @@ int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, i
         ++i;
     }
     entryCount = i;
+    if (!unread.empty()) {
+        std::string named;
+        for (size_t k = 0; k < unread.size() && k < 20; ++k) named += "\n" + unread[k];
+        if (unread.size() > 20) {
+            named += "\n" + FormatC(Msg(language, "... and %d more lines", "... ほか %d 行").c_str(),
+                                    static_cast<int>(unread.size() - 20));
+        }
+        ui.Message(FormatC(Msg(language, "The file list has lines that cannot be read: they are left out and %d files are listed.",
+                               "ファイルリストに読めない行があります: それらを除いて %d ファイルをリストしました。")
+                               .c_str(),
+                           i - first) +
+                       named,
+                   MsgButtons::Ok, MsgIcon::Warning);
+    }
     return entryCount;
 }
 

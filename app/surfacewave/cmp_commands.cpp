@@ -16,6 +16,7 @@
 #include "traveltime/traveltime_set.h"
 #include "app/surfacewave/line_curves.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/workspace.h"
@@ -317,7 +318,7 @@ public:
         : ws_(ws), ui_(ui), view_(view), g_(ws.fileGroup), s_(ws.contour), language_(ws.startup.language),
           files_(files), scratch_(0, ws.store.MaxTraces() - 1, 0, ws.store.RowLength() - 1),
           headers_(static_cast<size_t>(ws.store.MaxTraces())), capacity_{ws.store.MaxTraces(), ws.store.MaxSample()},
-          curves_(static_cast<size_t>(files)), names_(static_cast<size_t>(files)), read_(MakeGroupReadContext(ws, ui))
+          read_(MakeGroupReadContext(ws, ui))
     {
         if (g_.cmpList == 1) s_.mode = 1;
         UpdateVelocityUnitTexts(ws_);
@@ -333,15 +334,80 @@ public:
     LineCurvesRun(const LineCurvesRun&) = delete;
     LineCurvesRun& operator=(const LineCurvesRun&) = delete;
 
-    // Member n's curve; false when the run ends there (Cancel on a first dialog, or ranges that
-    // give no image).
+    // Member n's curves, one per shot it holds (as the geometry counts them); false when the run
+    // ends there (Cancel on a first dialog, or ranges that give no image).
     bool Member(int n)
     {
         progress_->StepIt();
         progress_->SetText(FormatC("source=%d", n));
         const int count = ReadMember(n);
-        if (count <= 0) return true;
-        const std::span<const CTraceHeader> h(headers_.data(), static_cast<size_t>(count));
+        if (count <= 0) {
+            // Not read (named as it was read): counted among the sources without a curve.
+            curves_.emplace_back();
+            names_.push_back(name_);
+            why_.emplace_back();
+            return true;
+        }
+        for (const RecordShot& shot : ShotsOfRecord(headers_, count)) {
+            if (!Shot(shot)) return false;
+        }
+        return true;
+    }
+
+    // The curves into the set and the file, `afterSaving`, and what the user is told.
+    void SaveAndTell(bool announce, const std::function<void()>& afterSaving)
+    {
+        progress_.reset();
+        PutLineCurves(ws_.curveSet, curves_);
+        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
+        if (afterSaving) afterSaving();
+        TellSharedPositions(ui_, language_, curves_, names_);
+        if (stopped_) Warn(ui_, GatherTooLargeText(language_, ws_.store.MaxTraces()));
+        const auto empty = std::count_if(curves_.begin(), curves_.end(), [](const LineCurve& c) { return c.points.empty(); });
+        const int made = static_cast<int>(curves_.size()) - static_cast<int>(empty);
+        // Members beyond the curves' capacity, and shots beyond it.
+        TellSourcesLeftOut(ui_, language_,
+                           CTraveltimeSet::kMaxShots + g_.entryCount - files_ + std::max(0, made - CTraveltimeSet::kMaxShots));
+        // A shot without a point has no curve in the set or the file: say how many, and why
+        // where the run knows it.
+        std::vector<std::string> why;
+        for (size_t k = 0; k < curves_.size(); ++k) {
+            if (curves_[k].points.empty() && !why_[k].empty()) why.push_back(names_[k] + " (" + why_[k] + ")");
+        }
+        TellCurvesMissing(ui_, language_, static_cast<int>(empty), static_cast<int>(curves_.size()), g_.cmpList == 1, why);
+        if (announce && !curvesPath.empty()) TellCurvesMade(std::min(made, CTraveltimeSet::kMaxShots), curvesPath);
+        // A dispersion image on show takes the new curve at its position; a shot's own picks stay.
+        if (ws_.store.Params().recordKind == kRecordDispersion) MatchPicksToTraces(ws_);
+        NormalizeEachCurveAmplitude(ws_.curveSet);
+    }
+
+private:
+    // Member n's own traces into the scratch rows (the table keeps one row per source position,
+    // so a repeated shot or a roll-along at an occupied position would otherwise be lost) and its
+    // name; returns the traces.
+    int ReadMember(int n)
+    {
+        bool full = false;
+        std::string path;
+        const int count = g_.ShotRecordGather(n, scratch_, headers_, &path, read_, &full);
+        stopped_ = stopped_ || full;
+        name_ = FileNameOf(path);
+        return count;
+    }
+
+    // One shot's curve at its source, with its spread; false when the run ends there.
+    bool Shot(const RecordShot& shot)
+    {
+        Matrix2D<float> rows;
+        std::vector<CTraceHeader> own;
+        CopyShotTraces(scratch_, headers_, shot, rows, own);
+        LineCurve& c = curves_.emplace_back();
+        names_.push_back(name_);
+        std::string& why = why_.emplace_back();
+        c.position = static_cast<float>(shot.source);
+        c.third = static_cast<float>(std::fabs(
+            (static_cast<double>(own.front().receiverHundredths) - own.back().receiverHundredths) * 0.01));
+        const std::span<const CTraceHeader> h(own);
         SetSpreadLimits(h);
         // The dialogs come with the first member that gets to them, whether or not it is the
         // list's first (a damaged first member asks nothing).
@@ -354,8 +420,14 @@ public:
                           "位相速度は縦軸が周波数の画像で読み取ってください !"));
             return false;
         }
+        // The phase shift refers each trace to its own start; the coherence of receiver pairs
+        // needs one time window.
+        if (s_.method == 1 && !shot.startTogether) {
+            why = StartApartReason(language_);
+            return true;
+        }
         PhaseVelocityImage image;
-        MakeImage(h, image);
+        MakeImage(rows, h, image);
         if (first && !HasImageRanges(s_)) {
             // The ranges of the dialog give no image for any file: say so and write nothing.
             progress_.reset();
@@ -363,54 +435,11 @@ public:
             return false;
         }
         if (image.refusal != ImageRefusal::None || image.traceCount <= 0) {
-            refused_ = true;
+            why = ImageRefusalReason(language_, image);
             return true;
         }
         ImageMaxima(image, true);
-        return PickCurve(n, image);
-    }
-
-    // The curves into the set and the file, `afterSaving`, and what the user is told.
-    void SaveAndTell(bool announce, const std::function<void()>& afterSaving)
-    {
-        progress_.reset();
-        PutLineCurves(ws_.curveSet, curves_);
-        const std::string curvesPath = WriteLineCurvesInto(ws_, ui_, CurvesFolder(), kPhaseVelocityCurvesFileName);
-        if (afterSaving) afterSaving();
-        if (refused_) {
-            Warn(ui_, Msg(language_, "Some files gave no phase velocity-frequency image !",
-                          "位相速度-周波数画像を作れないファイルがありました !"));
-        }
-        TellSharedPositions(ui_, language_, curves_, names_);
-        if (stopped_) Warn(ui_, GatherTooLargeText(language_, ws_.store.MaxTraces()));
-        TellSourcesLeftOut(ui_, language_, g_.entryCount);
-        // A member without a point has no curve in the set or the file: say how many.
-        const auto empty = std::count_if(curves_.begin(), curves_.end(), [](const LineCurve& c) { return c.points.empty(); });
-        TellCurvesMissing(ui_, language_, static_cast<int>(empty), files_, g_.cmpList == 1);
-        if (announce && !curvesPath.empty()) TellCurvesMade(static_cast<int>(curves_.size()) - static_cast<int>(empty), curvesPath);
-        // A dispersion image on show takes the new curve at its position; a shot's own picks stay.
-        if (ws_.store.Params().recordKind == kRecordDispersion) MatchPicksToTraces(ws_);
-        NormalizeEachCurveAmplitude(ws_.curveSet);
-    }
-
-private:
-    // Member n's own traces into the scratch rows (the table keeps one row per source position,
-    // so a repeated shot or a roll-along at an occupied position would otherwise be lost), its
-    // curve's position and spread; returns the traces.
-    int ReadMember(int n)
-    {
-        bool full = false;
-        std::string path;
-        const int count = g_.ShotRecordGather(n, scratch_, headers_, &path, read_, &full);
-        stopped_ = stopped_ || full;
-        names_[static_cast<size_t>(n)] = FileNameOf(path);
-        if (count <= 0) return count;
-        LineCurve& c = curves_[static_cast<size_t>(n)];
-        c.position = static_cast<float>(headers_[0].sourceHundredths * 0.01);
-        c.third = static_cast<float>(std::fabs(
-            (static_cast<double>(headers_[0].receiverHundredths) - headers_[static_cast<size_t>(count - 1)].receiverHundredths) *
-            0.01));
-        return count;
+        return PickCurve(c, image);
     }
 
     // The wavelength limits come from this file's own spread; a shot inside its spread is stacked
@@ -433,12 +462,12 @@ private:
         return true;
     }
 
-    void MakeImage(std::span<const CTraceHeader> h, PhaseVelocityImage& image)
+    void MakeImage(const Matrix2D<float>& rows, std::span<const CTraceHeader> h, PhaseVelocityImage& image)
     {
         int samples = 0;
         for (const CTraceHeader& x : h) samples = std::max(samples, std::min(x.samples, ws_.store.RowLength()));
         const float intervalMs = h.empty() ? 0.0f : h[0].intervalUs * 0.001f;
-        const SurfaceWaveRecord record{scratch_, h, static_cast<int>(h.size()), samples, intervalMs};
+        const SurfaceWaveRecord record{rows, h, static_cast<int>(h.size()), samples, intervalMs};
         if (s_.method == 1) {
             SpacImage(record, false, s_, capacity_, image);
             return;
@@ -448,9 +477,9 @@ private:
         PhaseShiftImage(record, s_, capacity_, image, lines);
     }
 
-    // The picker on the image (its dialog for the first member only) into member n's curve;
-    // false on Cancel there.
-    bool PickCurve(int n, const PhaseVelocityImage& image)
+    // The picker on the image (its dialog for the first member only) into the curve `c`; false
+    // on Cancel there.
+    bool PickCurve(LineCurve& c, const PhaseVelocityImage& image)
     {
         const int traces = image.traceCount;
         Matrix2D<float> rows(0, traces - 1, 0, image.samples - 1);
@@ -473,7 +502,6 @@ private:
             }
             TakePickParameters(parameters_, s_);
         }
-        LineCurve& c = curves_[static_cast<size_t>(n)];
         for (int k = 0; k < traces; ++k) {
             if (!(picks[static_cast<size_t>(k)] > 0.0f)) continue;
             c.points.push_back({image.headers[static_cast<size_t>(k)].receiverHundredths * 0.01f,
@@ -515,8 +543,11 @@ private:
     Matrix2D<float> scratch_;
     std::vector<CTraceHeader> headers_;
     const ImageCapacity capacity_;
+    // Per shot of the members, in list order: its curve, its file and why it has no curve.
     std::vector<LineCurve> curves_;
     std::vector<std::string> names_;
+    std::vector<std::string> why_;
+    std::string name_;  // the member read last
     const GroupReadContext read_;
     PeakPickParameters parameters_;
     int listDirection_ = 0;  // the dialog's direction for every file
@@ -524,7 +555,6 @@ private:
     std::unique_ptr<ProgressSink> progress_;
     bool asked_ = false;    // the transformation dialog was shown
     bool picked_ = false;   // the picking dialog was shown
-    bool refused_ = false;  // a member gave no image
     bool stopped_ = false;  // a shot gather beyond the trace capacity
 };
 

@@ -50,10 +50,12 @@ inline constexpr int kMaxCmpCurvePoints = 256;
 // the group holds no waveform data.
 int MakeCmpGatherFiles2D(Workspace& ws, UiHost& ui, bool newList, bool announce, float binSize = 4.0f);
 
-// The phase-velocity curve of every file of the list (at most 501): per file its gather on a
-// scratch record, the phase velocity-frequency transformation (dialog 206 for the first file
-// that gives traces only) and the phase-velocity picker (its dialog for the first file that
-// gives an image only). The dialog's "Direction" holds for every file: forward, backward, or (its start for a
+// The phase-velocity curve of every shot of every file of the list (at most 501 files): per file
+// its gather on a scratch record split into its shots (ShotsOfRecord), per shot the phase
+// velocity-frequency transformation (dialog 206 for the first shot that gives traces only) and
+// the phase-velocity picker (its dialog for the first that gives an image only). A shot that
+// gives no image (too short after the shot; traces that start apart for the SPAC method) gives
+// no curve and is named, with why, in the count of the sources without one. The dialog's "Direction" holds for every file: forward, backward, or (its start for a
 // list of shots) "Each shot its own", which stacks each shot from its source's side
 // (ShotDirection); CMP gathers are stacked forward. A list that mixes shot records and CMP
 // gathers is refused. Cancel on either dialog ends the run with nothing written. Then the curves replace

@@ -14,8 +14,10 @@
 #include "app/formats/document.h"
 #include "app/formats/load_setup.h"
 #include "app/operations.h"
-#include "app/surfacewave/spac_commands.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/record_shots.h"
+#include "app/surfacewave/spac_commands.h"
 #include "app/surfacewave/surfacewave_seams.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
@@ -114,8 +116,8 @@ int CWaveOperations::CoherenceSelected()
         Warn(ui, Msg(language, "No trace is selected !", "トレースが選択されていません !"));
         return 0;
     }
-    if (!TracesStartTogether(store.current.headers, store.TraceCount())) {
-        Warn(ui, TracesStartApartText(language));
+    if (RecordForAnalysis(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::OneShotOneStart)
+            .Refused(language, ui)) {
         return 0;
     }
     const int own = std::clamp(store.current.headers[static_cast<size_t>(reference)].samples, 0, store.RowLength());
@@ -170,11 +172,21 @@ int CrossCorrelationGathers(Workspace& ws, UiHost& ui, ProgressSink& progress)
     std::vector<CTraceHeaderEx> extended(static_cast<size_t>(store.MaxTraces()));
     std::vector<float> peaks(static_cast<size_t>(store.MaxTraces()));
     const GroupReadContext read = MakeGroupReadContext(ws, ui);
+    std::vector<std::string> leftOut;  // "name (why)"
     for (int f = 0; f < group.entryCount; ++f) {
         progress.SetText(FormatC("Calculating cross-correlation gathers : index = %d", f));
         std::string path;
         const int traces = group.ReadNthFile(f, rows, headers, extended, &path, read);
         if (traces <= 0) continue;
+        // The pairs of one shot on one time base, as the gather of a record takes them.
+        const std::vector<RecordShot> shots = ShotsOfRecord(headers, traces);
+        if (shots.size() > 1 || !shots.front().startTogether) {
+            leftOut.push_back(FileNameOf(path) + " (" +
+                              (shots.size() > 1 ? SeveralShotsReason(language, static_cast<int>(shots.size()))
+                                                : StartApartReason(language)) +
+                              ")");
+            continue;
+        }
         TraceMaxima(traces, peaks, rows, headers);
         const int count = CrossCorrelationGather(ui, language, traces, rows, headers, peaks);
         if (count <= 0) continue;
@@ -185,6 +197,13 @@ int CrossCorrelationGathers(Workspace& ws, UiHost& ui, ProgressSink& progress)
         const std::string target = stem + "_ccg.sg2";
         const WriteStatus written = WriteSeg2File(target, rows, headers, count, 4, 1.0f);
         if (!written) ui.Message(FileSaveFailedMessage(language, target, written), MsgButtons::Ok, MsgIcon::Error);
+    }
+    if (!leftOut.empty()) {
+        Warn(ui, FormatC(Msg(language, "%d of %d files gave no cross-correlation gather:",
+                             "%d / %d 個のファイルは相互相関ギャザーを作れませんでした:")
+                             .c_str(),
+                         static_cast<int>(leftOut.size()), group.entryCount) +
+                     FileNamesText(language, leftOut));
     }
     return 0;
 }

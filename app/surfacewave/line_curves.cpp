@@ -92,7 +92,8 @@ void TellSharedPositions(UiHost& ui, int language, const std::vector<LineCurve>&
                MsgButtons::Ok, MsgIcon::Info);
 }
 
-void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps)
+void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps,
+                       const std::vector<std::string>& why)
 {
     if (withoutCurve <= 0) return;
     // [CMPs or sources][one or more]: English, Japanese. The singular names only the total.
@@ -108,7 +109,9 @@ void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed,
     const auto& pair = kTexts[cmps ? 1 : 0][one ? 1 : 0];
     const std::string format = Msg(language, pair[0], pair[1]);
     const std::string text = one ? FormatC(format.c_str(), analysed) : FormatC(format.c_str(), withoutCurve, analysed);
-    ui.Message(text, MsgButtons::Ok, MsgIcon::Warning);
+    static constexpr MoreLinesText kMoreFiles{"... and %d more file", "... ほか %d ファイル", "... and %d more files",
+                                              "... ほか %d ファイル"};
+    ui.Message(text + CappedLines(language, why, kMoreFiles), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 std::string WriteLineCurves(Workspace& ws, UiHost& ui, const std::string& name)

@@ -34,9 +34,10 @@ void PutLineCurves(CTraveltimeSet& set, const std::vector<LineCurve>& curves);
 // not analysed; nothing otherwise.
 void TellSourcesLeftOut(UiHost& ui, int language, int sources);
 
-// When `withoutCurve` of the `analysed` CMPs (or sources) gave no point, says how many; nothing
-// otherwise.
-void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps);
+// When `withoutCurve` of the `analysed` CMPs (or sources) gave no point, says how many, then the
+// lines of `why` (those whose reason is known: "file (why)"), in one message; nothing otherwise.
+void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps,
+                       const std::vector<std::string>& why = {});
 // The lines, each after a line break: the first 20, then one line "... and N more" with the
 // rest counted in `more` (English and Japanese "%d" texts of one and of several).
 struct MoreLinesText {

@@ -10,6 +10,7 @@
 #include "app/formats/document.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/line_curves.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/surfacewave/surfacewave_seams.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
@@ -136,32 +137,47 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     PairCurveContext dc{ui, language, &progress, ws.olvenarLink.get(), &ws.programPaths.quessil, &launch};
     Matrix2D<float> rows(0, store.MaxTraces() - 1, 0, store.RowLength() - 1);
     std::vector<CTraceHeader> headers(static_cast<size_t>(store.MaxTraces()));
-    std::vector<LineCurve> curves(static_cast<size_t>(files));
     std::vector<float> velocities, frequencies;
     bool stopped = false;  // a shot gather beyond the trace capacity
-    // Each member from its own traces, as "Phase velocity (2D : automatic)" does.
+    // Each member from its own traces, as "Phase velocity (2D : automatic)" does, one curve per
+    // shot it holds; per curve its file and why it has none.
     const GroupReadContext read = MakeGroupReadContext(ws, ui);
-    std::vector<std::string> names(static_cast<size_t>(files));
+    std::vector<LineCurve> curves;
+    std::vector<std::string> names, why;
+    bool asked = false;  // dialog 205 was shown
     for (int n = 0; n < files; ++n) {
         progress.SetText(FormatC("source=%d", n));
         bool full = false;
         std::string path;
         const int count = g.ShotRecordGather(n, rows, headers, &path, read, &full);
         stopped = stopped || full;
-        names[static_cast<size_t>(n)] = FileNameOf(path);
-        const int samples = count > 0 ? headers[0].samples : 0;
-        const int bins = PhaseDifferenceBins(std::max(samples, 1));
-        velocities.assign(static_cast<size_t>(bins), 0.0f);
-        frequencies.assign(static_cast<size_t>(bins), 0.0f);
-        const int kept = count > 1 ? PhaseDifferenceCurve(dc, parameters, rows, headers, count, kCommonSourceFileName,
-                                                          velocities, frequencies, n)
-                                   : 0;
-        if (n == 0 && kept == 0 && count > 1) return 0;  // Cancel on the first dialog
-        LineCurve& c = curves[static_cast<size_t>(n)];
-        c.position = count > 0 ? static_cast<float>(headers[0].sourceHundredths * 0.01) : 0.0f;
-        for (int k = 0; k < std::min(kept, bins); ++k) {
-            if (velocities[static_cast<size_t>(k)] > 0.0f) {
-                c.points.push_back({frequencies[static_cast<size_t>(k)], velocities[static_cast<size_t>(k)], 1, 0.0f});
+        std::vector<RecordShot> shots = ShotsOfRecord(headers, count);
+        if (shots.empty()) shots.emplace_back();  // not read: counted without a curve
+        for (const RecordShot& shot : shots) {
+            LineCurve& c = curves.emplace_back();
+            names.push_back(FileNameOf(path));
+            std::string& reason = why.emplace_back();
+            c.position = static_cast<float>(shot.source);
+            if (shot.traces.size() < 2) continue;
+            // The phase difference of neighbouring traces is of one time window.
+            if (!shot.startTogether) {
+                reason = StartApartReason(language);
+                continue;
+            }
+            Matrix2D<float> own;
+            std::vector<CTraceHeader> ownHeaders;
+            const int traces = CopyShotTraces(rows, headers, shot, own, ownHeaders);
+            const int bins = PhaseDifferenceBins(std::max(ownHeaders[0].samples, 1));
+            velocities.assign(static_cast<size_t>(bins), 0.0f);
+            frequencies.assign(static_cast<size_t>(bins), 0.0f);
+            const int kept = PhaseDifferenceCurve(dc, parameters, own, ownHeaders, traces, kCommonSourceFileName,
+                                                  velocities, frequencies, asked ? 1 : 0);
+            if (!asked && kept == 0) return 0;  // Cancel on the first dialog
+            asked = true;
+            for (int k = 0; k < std::min(kept, bins); ++k) {
+                if (velocities[static_cast<size_t>(k)] > 0.0f) {
+                    c.points.push_back({frequencies[static_cast<size_t>(k)], velocities[static_cast<size_t>(k)], 1, 0.0f});
+                }
             }
         }
     }
@@ -169,9 +185,16 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     WriteLineCurves(ws, ui, kCommonSourceFileName);
     TellSharedPositions(ui, language, curves, names);
     if (stopped) ui.Message(GatherTooLargeText(language, store.MaxTraces()), MsgButtons::Ok, MsgIcon::Warning);
-    TellSourcesLeftOut(ui, language, g.entryCount);
     const auto empty = std::count_if(curves.begin(), curves.end(), [](const LineCurve& c) { return c.points.empty(); });
-    TellCurvesMissing(ui, language, static_cast<int>(empty), files, false);
+    // Members beyond the curves' capacity, and shots beyond it.
+    const int made = static_cast<int>(curves.size()) - static_cast<int>(empty);
+    TellSourcesLeftOut(ui, language,
+                       CTraveltimeSet::kMaxShots + g.entryCount - files + std::max(0, made - CTraveltimeSet::kMaxShots));
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < curves.size(); ++k) {
+        if (curves[k].points.empty() && !why[k].empty()) lines.push_back(names[k] + " (" + why[k] + ")");
+    }
+    TellCurvesMissing(ui, language, static_cast<int>(empty), static_cast<int>(curves.size()), false, lines);
     return files;
 }
 

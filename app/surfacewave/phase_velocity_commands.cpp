@@ -11,6 +11,7 @@
 #include "app/record_arrival.h"
 #include "app/shell_services.h"
 #include "app/surfacewave/quessil_block.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/survey/exchange_commands.h"
 #include "app/view/record_axes.h"
 #include "app/view/record_extents.h"
@@ -59,6 +60,18 @@ void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, Ima
                        "周波数または位相速度の範囲から画像を作れません !"));
         break;
     }
+}
+
+std::string ImageRefusalReason(int language, const PhaseVelocityImage& image)
+{
+    if (image.refusal == ImageRefusal::TooShort) {
+        return FormatC(Msg(language, "the traces hold %.1f ms after the shot, less than one period of the end frequency",
+                           "ショット後のトレースは %.1f ms で、終了周波数の 1 周期に足りません")
+                           .c_str(),
+                       static_cast<double>(image.heldAfterShotMs));
+    }
+    if (image.refusal == ImageRefusal::NoUsedTrace) return Msg(language, "no trace is used", "使われるトレースがありません");
+    return Msg(language, "no phase velocity-frequency image", "位相速度-周波数画像を作れません");
 }
 
 namespace {
@@ -146,22 +159,17 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
     CContourSettings& s = ws.contour;
     const int language = ws.startup.language;
     // A record of several shots gives the phase-shift image of its first shot, never one of two
-    // sources.
-    Matrix2D<float> shotRows;
-    std::vector<CTraceHeader> shotHeaders;
-    std::vector<float> shotPeaks;
-    const int shots = store.DispersionFlag() == 0 ? CopyFirstShot(store.current.rows, store.current.headers,
-                                                                   store.TraceCount(), shotRows, shotHeaders)
-                                                  : 1;
-    bool firstShot = shots > 1;
-    int traces = firstShot ? shotRows.RowHigh() + 1 : store.TraceCount();
-    const Matrix2D<float>* rows = firstShot ? &shotRows : &store.current.rows;
-    std::span<const CTraceHeader> headers = firstShot ? std::span<const CTraceHeader>(shotHeaders)
-                                                      : std::span<const CTraceHeader>(store.current.headers);
+    // sources (an image's rows are not shots).
+    const bool waveforms = store.DispersionFlag() == 0;
+    const RecordForAnalysis shot(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::FirstShot);
+    const bool firstShot = waveforms && shot.FirstShotOnly();
+    const int traces = firstShot ? shot.Traces() : store.TraceCount();
+    const Matrix2D<float>& rows = firstShot ? shot.Rows() : store.current.rows;
+    const std::span<const CTraceHeader> headers = firstShot ? shot.Headers() : std::span<const CTraceHeader>(store.current.headers);
     std::span<const float> peaks = store.Params().traceMaxima;
+    std::vector<float> shotPeaks;
     if (firstShot) {
-        const std::vector<ShotTraces> byShot = TracesByShot(store.current.headers, store.TraceCount());
-        for (const int i : byShot.front()) {
+        for (const int i : shot.FirstShotTraces()) {
             shotPeaks.push_back(static_cast<size_t>(i) < peaks.size() ? peaks[static_cast<size_t>(i)] : 0.0f);
         }
         peaks = shotPeaks;
@@ -195,24 +203,17 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
     if (showDialog && !CPhaseVelocityDlg::EditSettings(s, ui, ws.startup.language)) return 0;
 
     const bool spac = s.method == 1 || store.DispersionFlag() != 0;
-    if (spac && firstShot) {
-        // The coherence of receiver pairs takes no source: every trace of the record.
-        firstShot = false;
-        traces = store.TraceCount();
-        rows = &store.current.rows;
-        headers = store.current.headers;
-        ReceiverSpacingRange(traces, headers, s);
-    }
-    const ImageCapacity capacity{store.MaxTraces(), store.MaxSample()};
-    const SurfaceWaveRecord record{*rows, headers, traces, store.Params().samplesPerTrace,
-                                   store.Params().sampleInterval};
-    PhaseVelocityImage image;
-    // The coherence of two traces needs one time window; the phase shift refers each trace to
-    // one time zero.
-    if (spac && store.DispersionFlag() == 0 && !TracesStartTogether(headers, traces)) {
-        Refuse(ui, TracesStartApartText(language));
+    // The coherence of receiver pairs is of one shot's traces in one time window; the phase shift
+    // refers each trace to one time zero.
+    if (spac && waveforms &&
+        RecordForAnalysis(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::OneShotOneStart)
+            .Refused(language, ui)) {
         return 0;
     }
+    const ImageCapacity capacity{store.MaxTraces(), store.MaxSample()};
+    const SurfaceWaveRecord record{rows, headers, traces, store.Params().samplesPerTrace,
+                                   store.Params().sampleInterval};
+    PhaseVelocityImage image;
     if (spac) {
         SpacImage(record, store.DispersionFlag() != 0, s, capacity, image);
     } else {
@@ -228,10 +229,7 @@ int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool sh
     store.PushUndo();
     StoreImage(ws, image);
     if (!spac) SaveContourSettings(ws.profile(), s);
-    if (firstShot) {
-        ui.Message(FirstShotOnlyText(language, shots, headers[0].sourceHundredths * 0.01), MsgButtons::Ok,
-                   MsgIcon::Info);
-    }
+    if (firstShot) shot.TellFirstShot(language, ui);
     return 1;
 }
 

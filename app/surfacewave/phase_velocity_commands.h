@@ -46,6 +46,10 @@ inline constexpr int kMaxQuessilCurves = 251;
 // ranges and intervals that give no grid).
 void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, ImageCapacity capacity);
 
+// Why a list member's shot gave no image, for the summary of a line analysis (the refusal of
+// `image`, in a few words).
+std::string ImageRefusalReason(int language, const PhaseVelocityImage& image);
+
 // "The record holds %d shots: only the first shot (source %.2f m) is analysed !" in the
 // interface language: an analysis of one source position given a record of several shots.
 std::string FirstShotOnlyText(int language, int shots, double source);
@@ -71,8 +75,8 @@ void UpdateVelocityUnitTexts(Workspace& ws);
 // and undo as they were. Otherwise PushUndo and the image replaces the record. The phase-shift
 // path also writes the display keys (SaveContourSettings). A waveform record of several shots
 // (CopyFirstShot) gives the phase-shift image of its first shot, and FirstShotOnlyText says so
-// once the image is made; the SPAC path refuses a record whose traces do not start together
-// (TracesStartApartText). Returns 1 when an image was made.
+// once the image is made; the SPAC path refuses a record of several shots (SeveralShotsText) or
+// whose traces do not start together (TracesStartApartText). Returns 1 when an image was made.
 int PhaseVelocityTransform(Workspace& ws, UiHost& ui, ViewSurface* view, bool showDialog, bool noAutoDirection);
 
 // Stores the end frequency and the unit texts, runs the transformation, then the after-steps:

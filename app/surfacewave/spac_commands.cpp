@@ -16,6 +16,7 @@
 #include "app/record_arrival.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/view/record_extents.h"
@@ -185,8 +186,9 @@ bool PrepareSpac1D(Workspace& ws, UiHost& ui, const char* logName, int& traces, 
     traces = store.TraceCount();
     samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     if (traces < 1 || samples < 1) return false;
-    if (!TracesStartTogether(store.current.headers, traces)) {
-        Warn(ui, TracesStartApartText(ws.startup.language));
+    // The coherence of receiver pairs of one shot on one time base.
+    if (RecordForAnalysis(store.current.rows, store.current.headers, traces, ShotNeed::OneShotOneStart)
+            .Refused(ws.startup.language, ui)) {
         return false;
     }
     dt = store.current.headers[0].intervalUs * 0.001;
@@ -254,8 +256,8 @@ bool Spac2DRecord(Workspace& ws, UiHost& ui, ProgressSink&, const std::string& f
         Warn(ui, NotTimeDomainText(language));
         return false;
     }
-    if (!TracesStartTogether(store.current.headers, store.TraceCount())) {
-        Warn(ui, TracesStartApartText(language));
+    if (RecordForAnalysis(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::OneShotOneStart)
+            .Refused(language, ui)) {
         return false;
     }
     CMamGeometry& g = ws.MamGeometry();
@@ -330,16 +332,22 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
             member.why = Msg(language, "not read", "読めません");
             continue;
         }
+        // The coherence of receiver pairs of one shot on one time base.
+        const std::vector<RecordShot> shots = ShotsOfRecord(headers, traces);
+        if (shots.size() > 1) {
+            member.why = SeveralShotsReason(language, static_cast<int>(shots.size()));
+            continue;
+        }
+        if (!shots.front().startTogether) {
+            member.why = StartApartReason(language);
+            continue;
+        }
         // A member with fewer traces than the array has receivers, or too few usable channels
         // for them, is left out by name; a geometry no member can take still stops the command.
         const int needed = ArrayReceiverCount(g);
         if (needed > 0 && traces < needed) {
             member.why = FormatC(Msg(language, "%d traces, the array has %d receivers", "トレース数 %d (アレイの受振点は %d)").c_str(),
                                  traces, needed);
-            continue;
-        }
-        if (!TracesStartTogether(headers, traces)) {
-            member.why = Msg(language, "its traces do not start at the same time", "トレースの開始時刻がそろっていません");
             continue;
         }
         int receivers = traces;
@@ -466,14 +474,20 @@ int SendCoherenceToViewer(Workspace& ws, UiHost& ui)
 int CrossCorrelationGatherRecord(Workspace& ws, UiHost& ui)
 {
     WaveformStore& store = ws.store;
-    const int traces = store.TraceCount();
+    const int language = ws.startup.language;
+    if (store.TraceCount() < 2) return 0;
+    // The pairs of one shot, on one time base: the first shot of several; traces that start
+    // apart are refused.
+    const RecordForAnalysis record(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::FirstShotOneStart);
+    if (record.Refused(language, ui)) return 0;
+    const int traces = record.Traces();
     if (traces < 2) return 0;
     // The gather is made on a copy, so that a refusal leaves the record and undo as they were.
-    Matrix2D<float> rows = store.current.rows;
-    std::vector<CTraceHeader> headers(store.current.headers.begin(), store.current.headers.begin() + traces);
+    Matrix2D<float> rows = record.Rows();
+    std::vector<CTraceHeader> headers(record.Headers().begin(), record.Headers().begin() + traces);
     std::vector<float> peaks(static_cast<size_t>(traces));
     TraceMaxima(traces, peaks, rows, headers);
-    if (CrossCorrelationGather(ui, ws.startup.language, traces, rows, headers, peaks) <= 0) return 0;
+    if (CrossCorrelationGather(ui, language, traces, rows, headers, peaks) <= 0) return 0;
     store.PushUndo();
     for (int t = 0; t < traces; ++t) {
         const std::span<const float> from = rows.Row(rows.RowLow() + t);
@@ -481,7 +495,14 @@ int CrossCorrelationGatherRecord(Workspace& ws, UiHost& ui)
         std::copy(from.begin(), from.end(), to.begin());
         store.current.headers[static_cast<size_t>(t)] = headers[static_cast<size_t>(t)];
     }
+    if (record.FirstShotOnly()) {
+        CParameterSet& p = store.Params();
+        p.traceCount = traces;
+        p.tracesShown = std::min(p.tracesShown, traces);
+        ClampDisplayWindow(ws);
+    }
     store.ComputeTraceMaxima();
+    record.TellFirstShot(language, ui);
     return 1;
 }
 
@@ -528,13 +549,17 @@ int SuccessiveCrossCorrelation(Workspace& ws, UiHost& ui)
 {
     WaveformStore& store = ws.store;
     const int language = ws.startup.language;
+    // The pairs of one shot, on one time base: the first shot of several; traces that start
+    // apart are refused.
+    const RecordForAnalysis record(store.current.rows, store.current.headers, store.TraceCount(), ShotNeed::FirstShotOneStart);
+    if (record.Refused(language, ui)) return 0;
     CInputIntegerDlg dlg;
     dlg.title = Msg(language, "Enter spacing number !", "間隔の番号を入力してください !");
     dlg.value = 1;
     DialogRequest request = dlg.Request(language);
     if (!ui.RunDialog(request)) return 0;
     const int s = dlg.value;
-    const int traces = store.TraceCount();
+    const int traces = record.Traces();
     if (s < 1 || s >= traces) {
         Warn(ui, FormatC(Msg(language, "The spacing number must be 1 to %d !", "間隔の番号は 1 から %d です !").c_str(),
                          std::max(traces - 1, 1)));
@@ -542,16 +567,19 @@ int SuccessiveCrossCorrelation(Workspace& ws, UiHost& ui)
     }
     const int samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     store.PushUndo();
+    // The first shot's traces are the analysis' own copy; the record's are read from the snapshot.
+    const Matrix2D<float>& from = record.FirstShotOnly() ? record.Rows() : store.level1.rows;
     for (int i = 0; i + s < traces; ++i) {
-        CCorrelationDlg::CrossCorrelateRowsPolar(samples, store.level1.rows.RowLow() + i,
-                                                 store.level1.rows.RowLow() + i + s,
-                                                 store.current.rows.RowLow() + i, store.level1.rows, store.current.rows);
+        CCorrelationDlg::CrossCorrelateRowsPolar(samples, from.RowLow() + i, from.RowLow() + i + s,
+                                                 store.current.rows.RowLow() + i, from, store.current.rows);
+        if (record.FirstShotOnly()) store.current.headers[static_cast<size_t>(i)] = record.Headers()[static_cast<size_t>(i)];
     }
     CParameterSet& p = store.Params();
     p.traceCount = traces - s;
     p.tracesShown = std::min(p.tracesShown, p.traceCount);
     store.ComputeTraceMaxima();
     ClampDisplayWindow(ws);
+    record.TellFirstShot(language, ui);
     return 1;
 }
 

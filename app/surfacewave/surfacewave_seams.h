@@ -21,8 +21,10 @@ class Workspace;
 // settings (ws.contour); true after OK, with the values stored back. Cancel changes nothing.
 bool RunPhaseVelocityDialog(Workspace& ws, UiHost& ui);
 
-// Per file of the group its common-source gather into the store and its dispersion curve into
-// the traveltime set, "common_source.pvs" written. Returns the curves written.
+// Per shot of each file of the group (ShotsOfRecord) its dispersion curve from the phase
+// difference of neighbouring traces into the traveltime set, "common_source.pvs" written; a shot
+// whose traces start apart gives no curve and is named in the count of the sources without one.
+// Returns the files read.
 int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress);
 // One CMP of the group (its dialogs included): the pair gather into the store. Returns the
 // traces of the store, 0 when nothing was made.
@@ -32,15 +34,17 @@ int OneCmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress);
 int CmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress);
 
 // The tau-p stack of every file of the group with ws.tauP, of the traces whose offset lies in
-// [minimumOffset, maximumOffset] m: one energy trace per file into the store (velocityMode 1:
-// the slownesses are velocities in km/s). Returns the traces written, 0 when none. Refused
-// with a message before any store write: more files than MaxTraces(), no slowness, more
-// slownesses than MaxSample(). Defined in taup_commands.cpp.
+// [minimumOffset, maximumOffset] m: one energy trace per shot of each file into the store
+// (velocityMode 1: the slownesses are velocities in km/s); a shot whose traces start apart keeps
+// an empty trace and is named. Returns the traces written, 0 when none. Refused with a message
+// before any store write: more files or shots than MaxTraces(), no slowness, more slownesses
+// than MaxSample(). Defined in taup_commands.cpp.
 int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOffset, float maximumOffset,
               int velocityMode);
 
-// The cross-correlation gather of every file of the group, each written beside its file.
-// Returns above 0 when the view is to be redrawn.
+// The cross-correlation gather of every file of the group, each written beside its file; a file
+// of several shots or whose traces start apart is left out by name. Returns above 0 when the
+// view is to be redrawn.
 int CrossCorrelationGathers(Workspace& ws, UiHost& ui, ProgressSink& progress);
 // The averaged spectrum of the group's files; returns the number of files averaged.
 int ForwardFourierAll(Workspace& ws, UiHost& ui, ProgressSink& progress);

@@ -10,8 +10,11 @@
 #include "app/dsp/data_kind.h"
 #include "app/dsp/velocity_command_support.h"
 #include "app/dsp/velocity_filter_commands.h"
+#include "app/formats/document.h"
 #include "app/operations.h"
+#include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/surfacewave/surfacewave_seams.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
@@ -104,11 +107,14 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
         return 0;
     }
 
-    // Each file is read and stacked in buffers of the run; the store is written at the end.
+    // Each file is read and stacked in buffers of the run, one row per shot it holds (a member
+    // not read, or a shot whose traces start apart, keeps an empty row in its place); the store
+    // is written at the end.
     Matrix2D<float> work(0, store.MaxTraces() - 1, 0, store.RowLength() - 1);
     std::vector<CTraceHeader> headers(static_cast<size_t>(store.MaxTraces()));
-    Matrix2D<float> panel(0, files - 1, 0, np - 1);
-    std::vector<CTraceHeader> out(static_cast<size_t>(files));
+    std::vector<std::vector<float>> panel;
+    std::vector<CTraceHeader> out;
+    std::vector<std::string> leftOut;  // "name (why)"
     const float intervalUs = settings.slownessStep * (velocityMode == 1 ? 1.0e6f : 1000.0f);
     const GroupReadContext read = MakeGroupReadContext(ws, ui);
     std::vector<float> energy, axis;
@@ -116,31 +122,61 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
         progress.SetText(FormatC("source=%d", n));
         group.currentIndex = n;
         const int traces = std::max(0, group.ReadListedFile(n, work, headers, read));
-        const int kept = KeepOffsetRange(work, headers, traces, minimumOffset, maximumOffset);
-        int32_t receiver = 0;
-        if (kept > 0) {
-            const int64_t first = headers[0].receiverHundredths;
-            const int64_t last = headers[static_cast<size_t>(kept - 1)].receiverHundredths;
-            receiver = static_cast<int32_t>((first + last) / 2);
-            TauPStackRecord(work, headers, kept, settings, energy, axis, velocityMode);
-            for (size_t i = 0; i < energy.size(); ++i) panel.Row(n)[i] = energy[i];
+        std::vector<RecordShot> shots = ShotsOfRecord(headers, traces);
+        if (shots.empty()) shots.emplace_back();
+        for (const RecordShot& shot : shots) {
+            std::vector<float>& row = panel.emplace_back(static_cast<size_t>(np), 0.0f);
+            int32_t receiver = 0;
+            if (!shot.startTogether) {
+                // A slant stack takes every trace's samples at one time base.
+                std::string name = FileNameOf(group.entries[static_cast<size_t>(n)].inUse == 1
+                                                  ? group.entries[static_cast<size_t>(n)].fileName
+                                                  : group.PatternFileName(n));
+                leftOut.push_back(name + FormatC(", %.2f m (", shot.source) + StartApartReason(language) + ")");
+            } else if (!shot.traces.empty()) {
+                Matrix2D<float> rows;
+                std::vector<CTraceHeader> own;
+                const int count = CopyShotTraces(work, headers, shot, rows, own);
+                const int kept = KeepOffsetRange(rows, own, count, minimumOffset, maximumOffset);
+                if (kept > 0) {
+                    const int64_t first = own[0].receiverHundredths;
+                    const int64_t last = own[static_cast<size_t>(kept - 1)].receiverHundredths;
+                    receiver = static_cast<int32_t>((first + last) / 2);
+                    TauPStackRecord(rows, own, kept, settings, energy, axis, velocityMode);
+                    std::copy_n(energy.begin(), std::min(energy.size(), row.size()), row.begin());
+                }
+            }
+            const auto index = static_cast<int32_t>(out.size());
+            out.emplace_back().Set(index, receiver, 0, 10, 1, 0.0f, intervalUs, np);
         }
-        out[static_cast<size_t>(n)].Set(n, receiver, 0, 10, 1, 0.0f, intervalUs, np);
+    }
+    const int stacked = static_cast<int>(panel.size());
+    if (stacked > store.MaxTraces()) {
+        Warn(ui, TracesTooLargeText(language, store.MaxTraces()));
+        return 0;
+    }
+    if (!leftOut.empty()) {
+        const char* english =
+            leftOut.size() == 1 ? "%d shot of the list is left out of the stack:" : "%d shots of the list are left out of the stack:";
+        Warn(ui, FormatC(Msg(language, english, "リストの %d ショットはスタックに含まれていません:")
+                             .c_str(),
+                         static_cast<int>(leftOut.size())) +
+                     FileNamesText(language, leftOut));
     }
 
-    for (int n = 0; n < files; ++n) {
+    for (int n = 0; n < stacked; ++n) {
         const auto row = store.current.rows.Row(store.current.rows.RowLow() + n);
         std::fill(row.begin(), row.end(), 0.0f);
-        const auto from = panel.Row(n);
+        const std::vector<float>& from = panel[static_cast<size_t>(n)];
         std::copy(from.begin(), from.end(), row.begin());
         store.current.headers[static_cast<size_t>(n)] = out[static_cast<size_t>(n)];
     }
-    store.Params().traceCount = files;
+    store.Params().traceCount = stacked;
     store.Params().samplesPerTrace = np;
     store.Params().sampleInterval = intervalUs * 0.001f;
     store.ComputeTraceMaxima();
     SaveTauPSettings(ws.profile(), settings);
-    return files;
+    return stacked;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,13 +216,13 @@ int OnVelocityAnalysisTauP(CommandContext& c)
     }
 
     // A copy of the record (its first shot when it holds several), each trace scaled to its own
-    // peak; the record is only read.
-    Matrix2D<float> shotRows;
-    std::vector<CTraceHeader> shotHeaders;
-    const int shots = CopyFirstShot(store.current.rows, store.current.headers, r.traces, shotRows, shotHeaders);
-    const bool firstShot = shots > 1;
-    if (firstShot) r.traces = shotRows.RowHigh() + 1;
-    const Matrix2D<float>& rows = firstShot ? shotRows : store.current.rows;
+    // peak; the record is only read. A slant stack takes every trace at one time base: traces
+    // that start apart are refused.
+    const RecordForAnalysis shot(store.current.rows, store.current.headers, r.traces, ShotNeed::FirstShotOneStart);
+    if (shot.Refused(language, c.ui)) return 0;
+    const bool firstShot = shot.FirstShotOnly();
+    if (firstShot) r.traces = shot.Traces();
+    const Matrix2D<float>& rows = shot.Rows();
     Matrix2D<float> input(0, r.traces - 1, 0, r.samples - 1);
     for (int t = 0; t < r.traces; ++t) {
         const auto from = rows.Row(rows.RowLow() + t);
@@ -201,8 +237,8 @@ int OnVelocityAnalysisTauP(CommandContext& c)
     ReceiverPositions(ws, r.traces, positions);
     double source = SourceReference(ws);
     if (firstShot) {
-        for (int t = 0; t < r.traces; ++t) positions[static_cast<size_t>(t)] = shotHeaders[static_cast<size_t>(t)].receiverHundredths * 0.01;
-        source = shotHeaders[0].sourceHundredths * 0.01;
+        for (int t = 0; t < r.traces; ++t) positions[static_cast<size_t>(t)] = shot.Headers()[static_cast<size_t>(t)].receiverHundredths * 0.01;
+        source = shot.Source();
     }
     ViewProgressText progress(c.view);
     progress.SetText(kTauPTransformText);
@@ -257,7 +293,7 @@ int OnVelocityAnalysisTauP(CommandContext& c)
                                .c_str(),
                            np, slownesses - np, static_cast<double>(dlg.minP + static_cast<float>(np) * dlg.interval)));
     }
-    if (firstShot) c.ui.Message(FirstShotOnlyText(language, shots, source), MsgButtons::Ok, MsgIcon::Info);
+    shot.TellFirstShot(language, c.ui);
     c.ui.Message(TauPResultText(language, metres[static_cast<size_t>(best)], average), MsgButtons::Ok,
                  MsgIcon::Info);
     return 1;

@@ -8,6 +8,7 @@
 #include "app/operations.h"
 #include "app/picking/auto_picking.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/record_shots.h"
 #include "app/survey/exchange_commands.h"
 #include "app/view/record_extents.h"
 #include "app/workspace.h"
@@ -35,33 +36,6 @@ bool CheckInterval(Workspace& ws, UiHost& ui, const CTraceHeader& first)
     ui.Message(InvalidIntervalMessage(ws.startup.language), MsgButtons::Ok, MsgIcon::Error);
     return false;
 }
-
-// The traces of an average: the record's, or its first shot's when it holds several.
-class OneShot {
-public:
-    OneShot(const DataSet& record, int traces) : record_(record), traces_(traces)
-    {
-        shots_ = CopyFirstShot(record.rows, record.headers, traces, rows_, headers_);
-        if (shots_ > 1) traces_ = rows_.RowHigh() + 1;
-    }
-    void Tell(const Workspace& ws, UiHost& ui) const
-    {
-        if (shots_ > 1) {
-            ui.Message(FirstShotOnlyText(ws.startup.language, shots_, headers_[0].sourceHundredths * 0.01),
-                       MsgButtons::Ok, MsgIcon::Info);
-        }
-    }
-    const Matrix2D<float>& Rows() const { return shots_ > 1 ? rows_ : record_.rows; }
-    std::span<const CTraceHeader> Headers() const { return shots_ > 1 ? headers_ : record_.headers; }
-    int Traces() const { return traces_; }
-
-private:
-    const DataSet& record_;
-    int traces_ = 0;
-    int shots_ = 0;
-    Matrix2D<float> rows_;
-    std::vector<CTraceHeader> headers_;
-};
 
 }  // namespace
 
@@ -115,8 +89,11 @@ int OnCrossCorrelationAverage(CommandContext& ctx)
     ViewProgressText progress(ctx.view);
     PairCurveContext dc = ContextOf(ws, ctx.ui, progress, services);
     std::vector<float> velocities(256), frequencies(256);
-    const OneShot shot(store.current, traces);
-    shot.Tell(ws, ctx.ui);
+    // The pairs of one shot on one time base: the first shot of several; traces that start apart
+    // are refused.
+    const RecordForAnalysis shot(store.current.rows, store.current.headers, traces, ShotNeed::FirstShotOneStart);
+    if (shot.Refused(ws.startup.language, ctx.ui)) return 0;
+    shot.TellFirstShot(ws.startup.language, ctx.ui);
     CrossCorrelationAverageCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                  ctx.doc.currentFileName, velocities, frequencies, false);
     return 0;
@@ -138,8 +115,9 @@ int OnPhaseDifferenceAverage(CommandContext& ctx)
     PairCurveContext dc = ContextOf(ws, ctx.ui, progress, services);
     std::vector<float> velocities(static_cast<size_t>(PhaseDifferenceBins(source.headers[0].samples)));
     std::vector<float> frequencies(velocities.size());
-    const OneShot shot(source, sourceTraces);
-    shot.Tell(ws, ctx.ui);
+    const RecordForAnalysis shot(source.rows, source.headers, sourceTraces, ShotNeed::FirstShotOneStart);
+    if (shot.Refused(ws.startup.language, ctx.ui)) return 0;
+    shot.TellFirstShot(ws.startup.language, ctx.ui);
     const int bins = PhaseDifferenceCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                           ctx.doc.currentFileName, velocities, frequencies, 0);
     if (bins <= 0) return 0;

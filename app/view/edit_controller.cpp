@@ -794,7 +794,9 @@ EditEffects EditController::ReleaseVelocityLine(Workspace& ws, const CursorData&
 }
 
 // Mode 5: the traces from the press to the release (by index, or by receiver between the two
-// distances) of the component edited change their selection.
+// distances) of the component edited change their selection. On a record of several shots only
+// the pressed trace's shot is taken (the working shot's when no trace was hit): the traces of
+// the other shots at the same receivers stay as they were.
 EditEffects EditController::ReleaseSelection(Workspace& ws, const CursorData& c)
 {
     EditEffects e;
@@ -808,10 +810,16 @@ EditEffects EditController::ReleaseSelection(Workspace& ws, const CursorData& c)
     if (first > last) std::swap(first, last);
     float near = selection.startDistance, far = selection.endDistance;
     if (near > far) std::swap(near, far);
+    std::optional<int32_t> shot;
+    if (TracesByShot(store.current.headers, store.TraceCount()).size() > 1) {
+        const int at = selection.startIndex >= 0 ? selection.startIndex : selection.endIndex;
+        shot = at >= 0 ? std::optional<int32_t>(store.current.headers[static_cast<size_t>(at)].sourceHundredths) : workingShot;
+    }
     for (int j = 0; j < store.TraceCount(); ++j) {
         if (ws.componentToEdit != -1 && store.current.headers[static_cast<size_t>(j)].component != ws.componentToEdit) {
             continue;
         }
+        if (shot && store.current.headers[static_cast<size_t>(j)].sourceHundredths != *shot) continue;
         const float r = ReceiverMetres(ws, j);
         const bool byIndex = first >= 0 && last >= 0 && j >= first && j <= last;
         if (byIndex || (r >= near && r <= far)) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/numtext.h"
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -384,6 +386,27 @@ TEST_F(FileListTest, TextListsInBothForms)
     CFileGroup g;
     ui.CancelDialog("CAuxChannelCountDlg");
     EXPECT_EQ(g.ReadTextListText("1 0 0 1\n", 2, ui, -1), 2);
+
+    // A line that cannot be read is named and left out, the rows after it kept; a garbage first
+    // line says so too.
+    const struct {
+        const char* text;
+        int count;
+        const char* said;
+    } damaged[] = {
+        {"1 0 0 1 0\n2 2 0 1 0\n#?garbage\n3 4 0 1 0\n4 6 0 1 0\n5 8 0 1 0\n", 5, "line 3: #?garbage"},
+        {"FILE LIST\n1 0 0 1 0\n2 2 0 1 0\n", 2, "line 1: FILE LIST"},
+        {"garbage\n", 0, "line 1: garbage"},
+    };
+    for (const auto& d : damaged) {
+        CFileGroup list;
+        ui.ExpectMessage(FormatC("The file list has lines that cannot be read: they are left out and %d files are listed.\n%s",
+                                 d.count, d.said));
+        EXPECT_EQ(list.ReadTextListText(d.text, 0, ui, -1), d.count) << d.text;
+        if (d.count > 0) {
+            EXPECT_EQ(list.entries[static_cast<size_t>(d.count - 1)].id, d.count) << d.text;
+        }
+    }
 
     std::string many;
     for (int i = 0; i < 1005; ++i) many += std::to_string(i) + " 1.5 0.5 1.0 0\n";

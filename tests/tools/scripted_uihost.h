@@ -114,6 +114,9 @@ public:
     // Fails the test when scripted answers are left, then forgets them. True when none was left.
     bool VerifyAndClear();
     size_t PendingAnswers() const { return steps_.size(); }
+    // Forgets the scripted answers left without failing: a command that refused before its
+    // dialogs, where the test accepts a refusal.
+    void ForgetAnswers() { steps_.clear(); }
 
     // What happened.
     const std::vector<UiCall>& Calls() const { return calls_; }

@@ -38,6 +38,7 @@
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/traveltime/migration_commands.h"
+#include "app/surfacewave/trace_pair_commands.h"
 #include "app/traveltime/theoretical_commands.h"
 #include "app/view/edit_controller.h"
 #include "app/view/interactive_edit.h"
@@ -333,6 +334,44 @@ TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
 // "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
 // hand, as times from their shots, as with the option on; the check mark stays off and the
 // drawing's time zero is the first sample on every record.
+// Traces selected with the mouse on a record of three appended shots: a click at a receiver two
+// shots share selects the trace clicked, not every shot's trace there; two traces of two shots so
+// selected are refused by "From two traces(cross correlation)", which names the shots clicked.
+TEST_F(ShotByShot, TracesSelectedWithTheMouseAreOfTheShotsClicked)
+{
+    ASSERT_EQ(Open({"a.sg2"}), 1);
+    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_EQ(ws.store.TraceCount(), 72);
+    Paint();
+    const auto trace = [&](int32_t source, int32_t receiver) {
+        for (int i = 0; i < ws.store.TraceCount(); ++i) {
+            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
+        }
+        return -1;
+    };
+    const auto selected = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < ws.store.TraceCount(); ++i) {
+            if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) on.push_back(i);
+        }
+        return on;
+    };
+    ASSERT_EQ(Run(cmd::kSelectTrace), 1);
+    ASSERT_EQ(ws.display.editMode, 5);
+    // Receiver 10 m holds a trace of shots a and b; 150 m only one of shot c.
+    const int a10 = trace(2750, 1000), c150 = trace(14750, 15000);
+    ASSERT_GE(a10, 0);
+    ASSERT_GE(trace(8750, 1000), 0);
+    ASSERT_GE(c150, 0);
+    Click(OnTrace(a10, 60.0));
+    Click(OnTrace(c150, 60.0));
+    EXPECT_EQ(selected(), (std::vector<int>{a10, c150}));
+    ui.messages.clear();
+    Run(cmd::kPhaseFromTwoTraces);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"The selected traces are of different shots (sources 27.50 m and "
+                                                    "147.50 m): select 2 traces of one shot !"});
+}
+
 TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 {
     const std::map<Trace, float> alone = AlonePicks();

@@ -21,6 +21,10 @@
 #include "app/simulated_line.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/surfacewave/phase_velocity_commands.h"
+#include "app/surfacewave/spac_commands.h"
+#include "app/surfacewave/taup_commands.h"
+#include "app/dsp/correlation_commands.h"
+#include "surfacewave/taup_stack.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
 #include "app/view/view_commands.h"
@@ -487,7 +491,7 @@ TEST_F(SimulatedLine, AWalkawayFromOneShotPointFollowsTheSimulatorsDispersion)
 }
 
 // A member of one-sample traces, padded with the rest to the line's length: too short for an
-// image, it gives no curve and is counted; alone, it gives no image.
+// image, it gives no curve and is counted, once, with why; alone, it gives no image.
 TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
 {
     ShootLine(5, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
@@ -504,8 +508,11 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     EXPECT_TRUE(ui.VerifyAndClear());
     ui.ClearCalls();
     const std::vector<Curve> made = Curves();
+    // Announced once, with why.
     const std::vector<std::string> said = ui.Messages();
-    EXPECT_EQ(std::count(said.begin(), said.end(), "1 of 5 sources gave no phase-velocity curve."), 1);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "1 of 5 sources gave no phase-velocity curve.\n1003.sg2 (the traces hold 1.0 ms after the shot, less "
+                       "than one period of the end frequency)");
     ASSERT_EQ(made.size(), 4u);
     for (const Curve& c : made) EXPECT_NE(c.first, 18.0f);
     ui.SetStrict(false);
@@ -521,6 +528,41 @@ TEST_F(SimulatedLine, AMemberTooShortForAnImageGivesNoCurve)
     EXPECT_TRUE(ui.VerifyAndClear());
     EXPECT_EQ(ws.store.DispersionFlag(), 0);
     EXPECT_EQ(ws.store.TraceCount(), kChannels);
+}
+
+// A member cut by the store's capacity: 12,000 samples at 0.125 ms with a 0.5 s pre-trigger, of
+// which the default 4,100 samples keep 12.5 ms after the shot. It gives no curve, and the count
+// of the sources without one says why, once.
+TEST_F(SimulatedLine, AMemberCutSoonAfterTheShotGivesNoCurveAndSaysWhy)
+{
+    ShootLine(3, 2.0, [](int n) { return n * 10.0; }, [](int n) { return n * 10.0 - 2.0; });
+    SimulatorConfig config;
+    ASSERT_TRUE(ParseSurfaceWave("400,150,15", config));
+    ManualClock clock;
+    SimulatedSeismograph seismograph(config, clock);
+    std::array<float, kInstrumentRows> receivers{};
+    for (int r = 0; r < kChannels; ++r) receivers[static_cast<size_t>(r)] = static_cast<float>(30 + 2 * r);
+    seismograph.SetSpreadHint(28.0f, receivers);
+    constexpr int kLong = 12000;
+    const auto record = seismograph.MakeRecord(4, kLong, 125.0, 4000);
+    Matrix2D<float> rows(0, kChannels - 1, 0, kLong - 1);
+    std::vector<CTraceHeader> headers(kChannels);
+    for (int k = 0; k < kChannels; ++k) {
+        headers[static_cast<size_t>(k)].Set(k + 1, 3000 + 200 * k, 2800, 1, 1, -500000.0f, 125.0f, kLong);
+        for (int i = 0; i < kLong; ++i) rows[k][i] = static_cast<float>(record[static_cast<size_t>(k)][static_cast<size_t>(i)]);
+    }
+    ASSERT_TRUE(WriteSeg2File((line / "1004.sg2").string(), rows, headers, kChannels, 4, 1.0f).ok);
+    ListTheLineLoosely();
+    ASSERT_EQ(ws.fileGroup.dataLoaded, 1);
+    ui.ClearCalls();
+    const std::vector<Curve> made = Curves();
+    const std::vector<std::string> said = ui.Messages();
+    ASSERT_EQ(made.size(), 3u);
+    for (const Curve& c : made) EXPECT_NE(c.first, 28.0f);
+    EXPECT_EQ(std::count(said.begin(), said.end(),
+                         "1 of 4 sources gave no phase-velocity curve.\n1004.sg2 (the traces hold 12.5 ms after the shot, less than "
+                         "one period of the end frequency)"),
+              1);
 }
 
 // "Phase velocity (2D : automatic)" on a line whose first member is damaged: its dialogs come
@@ -637,6 +679,266 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
     EXPECT_EQ(count(said, "-2.00 m: 1001.sg2, 1002.sg2"), 1);
     EXPECT_EQ(count(said, "4 phase-velocity curves have been calculated !"), 1);
     EXPECT_EQ(count(said, "1005.sg2"), 0);
+}
+
+// Every analysis that takes a record or a list member, on the two members the line analyses met
+// in the field (c(f) = 150 + 250 exp(-f / 10) m/s, receivers 0-46 m): a file of two shots (-5 m
+// and 51 m) and a shot from -5 m whose trace i starts 2 i ms late. Each road gives a curve per
+// shot it analyses (the first of several, said so), each within 5 % of c(f) on 90 % of its
+// points, or refuses with one of the common texts; roads that give a record of traces rather
+// than a curve give the first shot's, said so, or refuse.
+TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
+{
+    testing::SimulatedLine shooter;
+    ASSERT_TRUE(ParseSurfaceWave("400,150,10", shooter.config));
+    shooter.samples = 2048, shooter.intervalUs = 1000.0f;
+    const auto c = [](double f) { return 150.0 + 250.0 * std::exp(-f / 10.0); };
+    struct Member {
+        const char* name;
+        bool twoShots;
+    };
+    const std::array<Member, 2> members = {{{"two_shots", true}, {"apart", false}}};
+    const std::vector<std::string> refusals = {
+        TracesStartApartText(0), "The record holds 2 shots: the analysis takes the traces of one shot !",
+        "(its traces do not start at the same time)", "(it holds 2 shots)"};
+    const std::string firstShot = "The record holds 2 shots: only the first shot (source -5.00 m) is analysed !";
+
+    // What a road left: its curves (a point of frequency 0 is a velocity of no given frequency),
+    // or the traces of the record it made.
+    struct Result {
+        std::vector<Curve> curves;
+        bool curvesRoad = true;
+    };
+    const auto setCurves = [&] {
+        std::vector<Curve> out;
+        const CTraveltimeSet& set = ws.curveSet;
+        for (int s = 0; s < set.shotCount; ++s) {
+            out.push_back({set.sourcePosition[s], {}});
+            for (int p = 0; p < set.pickCount[s]; ++p) out.back().second.push_back({set.X(s, p), set.T(s, p)});
+        }
+        return out;
+    };
+    // The image of the record on show, picked: its curve.
+    const auto pickedCurve = [&] {
+        ui.AnswerDialog("CPhaseVelocityDlg");
+        ui.AnswerDialog("CMinMaxFrequencyDlg");
+        std::vector<Curve> out;
+        if (Run(cmd::kPhaseVelocityTransform) != 1) return out;
+        Run(cmd::kPickPhaseVelocity);
+        out.push_back({ws.store.current.headers[0].sourceHundredths * 0.01f, {}});
+        for (int k = 0; k < ws.store.TraceCount(); ++k) {
+            const float v = ws.store.Params().pickTimes[static_cast<size_t>(k)];
+            if (v > 0.0f) out.back().second.push_back({ws.store.current.headers[static_cast<size_t>(k)].receiverHundredths * 0.01f, v});
+        }
+        return out;
+    };
+    std::string file;  // the member's file
+    const auto open = [&] {
+        ui.AnswerFileOpen(file);
+        if (ws.store.TraceCount() > 0) ui.AnswerDialog("COpenDataFileDlg");
+        Run(cmd::kOpenSeg2);
+    };
+    struct Road {
+        const char* name;
+        bool list;
+        std::function<Result()> run;
+    };
+    const std::vector<Road> roads = {
+        {"Phase velocity (2D : automatic)", true, [&] { return Result{Curves()}; }},
+        {"Phase velocity (common source)", true,
+         [&] {
+             ui.AnswerDialog("CPhaseVelocityDlg");
+             ui.AnswerDialog("CPhaseVelocityCurveDlg");
+             Run(cmd::kGroupCommonSourceDispersion);
+             return Result{setCurves()};
+         }},
+        {"Phase velocity (CMP)", true,
+         [&] {
+             ui.AnswerDialog("CCmpPhaseVelocityDlg");
+             ui.AnswerDialog("CPhaseVelocityCurveDlg");
+             Run(cmd::kGroupCmpDispersion);
+             return Result{setCurves()};
+         }},
+        {"Velocity analysis (tau-p:constant velocity interval)", true,
+         [&] {
+             ui.AnswerDialog("CTauPVelocityRangeDlg");
+             Run(cmd::kGroupTauPVelocity);
+             Result r;
+             for (int k = 0; k < ws.store.TraceCount(); ++k) {
+                 const std::span<const float> row = ws.store.current.rows.Row(k);
+                 const int n = ws.store.TraceSamples(k);
+                 const auto peak = std::max_element(row.begin(), row.begin() + n) - row.begin();
+                 if (row[static_cast<size_t>(peak)] > 0.0f) {
+                     r.curves.push_back({0.0f, {{0.0f, 1000.0f * TauPValue(ws.tauP, static_cast<int>(peak))}}});
+                 }
+             }
+             return r;
+         }},
+        {"Cross-correlation gather (list)", true,
+         [&] {
+             Run(cmd::kCrossCorrelationGather);
+             return Result{{}, false};
+         }},
+        {"Spatial autocorrelation (MAM : SPAC)", true,
+         [&] {
+             ui.AnswerDialog("CArrayGeometryDlg");
+             Run(cmd::kSpac2DFileGroup);
+             return Result{{}, false};
+         }},
+        {"Phase velocity-frequency transformation", false,
+         [&] {
+             open();
+             return Result{pickedCurve()};
+         }},
+        {"Velocity analysis (tau-p)", false,
+         [&] {
+             open();
+             ui.AnswerDialog("CTauPTransformDlg");
+             ui.ClearCalls();
+             Run(cmd::kVelocityAnalysisTauP);
+             Result r;
+             for (const std::string& m : ui.Messages()) {
+                 float v = 0.0f;
+                 if (std::sscanf(m.c_str(), "The phase velocity of maximum semblance is %fm/s", &v) == 1) r.curves.push_back({-5.0f, {{0.0f, v}}});
+             }
+             return r;
+         }},
+        {"Cross correlation gather", false,
+         [&] {
+             open();
+             if (Run(cmd::kCrossCorrelationGatherRecord) != 1) return Result{};
+             // The gather of the first shot: one trace per separation of its 24 receivers.
+             EXPECT_EQ(ws.store.TraceCount(), 24);
+             return Result{pickedCurve()};
+         }},
+        {"Successive cross correlation", false,
+         [&] {
+             open();
+             ui.AnswerDialog("CInputIntegerDlg");
+             Run(cmd::kSuccessiveCrossCorrelation);
+             return Result{{}, false};
+         }},
+        {"Spatial autocorrelation (1D SPAC)", false,
+         [&] {
+             open();
+             Run(cmd::kSpac1DAllPairs);
+             return Result{{}, false};
+         }},
+        {"Coherence", false,
+         [&] {
+             open();
+             ws.store.Params().selectionFlags[0] = 1;
+             Run(cmd::kCoherence);
+             return Result{{}, false};
+         }},
+    };
+
+    // The same road on the member's shots as separate files that start together: what the road
+    // gives shot by shot.
+    std::vector<Result> alone(roads.size());
+    const auto write = [&](const std::filesystem::path& where, const std::string& name, bool twoShots, float lateMs) {
+        const int traces = twoShots ? 48 : 24;
+        Matrix2D<float> rows(0, traces - 1, 0, shooter.samples - 1);
+        std::vector<CTraceHeader> headers(static_cast<size_t>(traces));
+        shooter.Shoot(-5.0f, 1, rows, headers, 0, lateMs);
+        if (twoShots) shooter.Shoot(51.0f, 2, rows, headers, 24);
+        std::filesystem::create_directories(where);
+        EXPECT_TRUE(WriteSeg2File((where / name).string(), rows, headers, traces, 4, 1.0f).ok);
+        return (where / name).string();
+    };
+    // The share of a curve's points within 5 % of `truth` (a point of frequency 0: a velocity
+    // within 5 % of the range of c(f)).
+    const auto share = [&](const std::vector<std::array<float, 2>>& points, const std::function<double(float)>& truth) {
+        int near = 0;
+        for (const auto& [f, v] : points) {
+            near += f > 0.0f ? std::fabs(v / truth(f) - 1.0) <= 0.05 : v >= 0.95 * c(1e9) && v <= 1.05 * c(0.0);
+        }
+        return static_cast<double>(near) / static_cast<double>(std::max<size_t>(points.size(), 1));
+    };
+    for (const Member& member : members) {
+        for (const bool reference : {true, false}) {
+            line = std::filesystem::path(folder.Path()) / (std::string(member.name) + (reference ? "_alone" : ""));
+            if (reference) {
+                file = write(line, "a.sg2", false, 0.0f);
+                if (member.twoShots) {
+                    testing::SimulatedLine reverse = shooter;
+                    Matrix2D<float> rows(0, 23, 0, shooter.samples - 1);
+                    std::vector<CTraceHeader> headers(24);
+                    reverse.Shoot(51.0f, 2, rows, headers);
+                    ASSERT_TRUE(WriteSeg2File((line / "b.sg2").string(), rows, headers, 24, 4, 1.0f).ok);
+                }
+            } else {
+                file = write(line, std::string(member.name) + ".sg2", member.twoShots, member.twoShots ? 0.0f : 2.0f);
+            }
+            ListTheLineLoosely();
+            ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
+            for (size_t r = 0; r < roads.size(); ++r) {
+                const Road& road = roads[r];
+                const std::string where = std::string(road.name) + ", " + member.name + (reference ? " (alone)" : "");
+                ui.SetStrict(false);
+                ui.ClearCalls();
+                const int before = ws.store.TraceCount();
+                const Result result = road.run();
+                const std::vector<std::string> said = ui.Messages();
+                const auto says = [&](const std::string& text) {
+                    return std::any_of(said.begin(), said.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+                };
+                const bool refused = std::any_of(refusals.begin(), refusals.end(), says);
+                if (refused) {
+                    ui.ForgetAnswers();
+                    std::printf("%s: refused\n", where.c_str());
+                } else {
+                    EXPECT_TRUE(ui.VerifyAndClear()) << where;
+                }
+                if (reference) {
+                    alone[r] = result;
+                    continue;
+                }
+                if (refused) {
+                    EXPECT_TRUE(result.curves.empty() || road.list) << where;
+                    continue;
+                }
+                // Not refused: the first shot of several is said so; without a curve the road made
+                // the record of that shot.
+                const bool first = says(firstShot);
+                if (!result.curvesRoad) {
+                    EXPECT_TRUE(member.twoShots && first) << where << ": neither refused nor of one shot";
+                    EXPECT_NE(ws.store.TraceCount(), before) << where;
+                    continue;
+                }
+                // Each curve follows its shot's own curve (of the file alone; the first shot's when the
+                // road said so) and, where the road reaches it on one shot alone, c(f).
+                const std::vector<Curve>& own = alone[r].curves;
+                const size_t shots = first ? std::min<size_t>(own.size(), 1) : own.size();
+                EXPECT_EQ(result.curves.size(), shots) << where;
+                if (result.curves.size() != shots) continue;
+                for (size_t k = 0; k < result.curves.size(); ++k) {
+                    const Curve& curve = result.curves[k];
+                    const Curve& shot = own[k];
+                    const auto ownVelocity = [&](float f) {
+                        const auto at = std::min_element(shot.second.begin(), shot.second.end(), [f](const auto& a, const auto& b) {
+                            return std::fabs(a[0] - f) < std::fabs(b[0] - f);
+                        });
+                        return at == shot.second.end() ? 0.0 : static_cast<double>((*at)[1]);
+                    };
+                    const double againstShot = [&] {
+                        if (curve.second.empty() || shot.second.empty()) return 0.0;
+                        if (curve.second[0][0] > 0.0f) return share(curve.second, ownVelocity);
+                        return std::fabs(curve.second[0][1] / shot.second[0][1] - 1.0) <= 0.05 ? 1.0 : 0.0;
+                    }();
+                    const double againstTruth = share(curve.second, c);
+                    std::printf("%s: curve at %.1f m, %zu points, %.0f%% within 5%% of its shot alone, %.0f%% of c(f)\n",
+                                where.c_str(), static_cast<double>(curve.first), curve.second.size(), 100.0 * againstShot,
+                                100.0 * againstTruth);
+                    EXPECT_FALSE(curve.second.empty()) << where;
+                    EXPECT_GE(againstShot, 0.9) << where << ", curve at " << curve.first << " m";
+                    if (share(shot.second, c) >= 0.9) {
+                        EXPECT_GE(againstTruth, 0.9) << where << ", curve at " << curve.first << " m";
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
