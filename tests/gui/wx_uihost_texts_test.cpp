@@ -6,43 +6,63 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/formats/document.h"
 #include "app/picking/pick_commands.h"
+#include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/workspace.h"
 #include "platform/language.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
+#include "survey/sibling_launch.h"
 #include "toolkit/wx_uihost.h"
+#include "tools/fake_launcher.h"
 #include "tools/scripted_uihost.h"
 
 namespace velk {
 namespace {
 
-// In Japanese mode the file dialogs of the pick save and of "Make file list" (their requests as
-// the commands make them) show Japanese titles and filters, with the patterns; English keeps
-// the texts as given.
+// In Japanese mode the file dialogs of the pick save, of "Make file list", of "Module
+// registration" and of a sibling program that cannot start (their requests as the program makes
+// them) show Japanese titles and filters, with the patterns; English keeps the texts as given.
 TEST(FileDialogTexts, JapaneseTitlesAndFilters)
 {
-    for (const auto& [id, save] : {std::pair{cmd::kSaveRostrelFile, true}, std::pair{cmd::kMakeFileList, false}}) {
+    std::vector<FileRequest> requests;
+    for (const auto& [id, save] : {std::pair{cmd::kSaveRostrelFile, true}, std::pair{cmd::kMakeFileList, false},
+                                   std::pair{cmd::kModuleRegistration, false}}) {
         Profile profile = Profile::FromText("[General]\n");
         ScriptedUiHost ui;
         Workspace ws(profile, ui);
         CVelkarineDoc doc(ws);
         RecentFileList recent;
         CommandContext ctx{ws, ui, doc, recent};
-        save ? ui.CancelFileSave() : ui.CancelFilesOpen();
+        save ? ui.CancelFileSave() : id == cmd::kMakeFileList ? ui.CancelFilesOpen() : ui.CancelFileOpen();
         RunCommand(BuildCommandTable(), id, ctx);
         ASSERT_TRUE(ui.VerifyAndClear()) << id;
-        const FileRequest& request = ui.Calls().back().file;
+        requests.push_back(ui.Calls().back().file);
+    }
+    {
+        ScriptedUiHost ui;
+        FakeLauncher launcher;
+        std::string rostrel = "/opt/missing/Rostrel";
+        launcher.failing = {rostrel};
+        ui.ExpectAnyMessage();
+        ui.CancelFileOpen();
+        LaunchRostrel(rostrel, "AUTOMATIC", LaunchServices{ui, launcher, "/tmp", kLanguageJapanese});
+        ASSERT_TRUE(ui.VerifyAndClear());
+        requests.push_back(ui.Calls().back().file);
+    }
+    for (const FileRequest& request : requests) {
+        const std::string& filter = request.filters.at(0).description;
         const FileDialogTexts ja = FileDialogTextsOf(request, kLanguageJapanese);
-        EXPECT_EQ(ja.title, "ファイルを選択してください") << id;
-        EXPECT_EQ(ja.wildcard.find(request.filters.at(0).description), std::string::npos) << ja.wildcard;
+        EXPECT_EQ(ja.title, "ファイルを選択してください") << filter;
+        EXPECT_EQ(ja.wildcard.find(filter), std::string::npos) << ja.wildcard;
         EXPECT_NE(ja.wildcard.find(request.filters.at(0).pattern), std::string::npos) << ja.wildcard;
         const FileDialogTexts en = FileDialogTextsOf(request, kLanguageEnglish);
-        EXPECT_EQ(en.title + en.wildcard.substr(0, en.wildcard.find('|')), "Select a file" + request.filters[0].description);
+        EXPECT_EQ(en.title + en.wildcard.substr(0, en.wildcard.find('|')), "Select a file" + filter);
     }
 }
 
