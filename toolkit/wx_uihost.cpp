@@ -1,7 +1,10 @@
 #include "toolkit/wx_uihost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <set>
 #include <vector>
 
@@ -67,6 +70,29 @@ std::string WrapLongWords(const std::string& text, size_t width)
         if (c == '/') slash = out.size();
     }
     return out;
+}
+
+std::string MessageBoxText(const std::string& text)
+{
+    static constexpr std::string_view kUnits[] = {"msec", "m/s", "ms", "Hz", "km", "ft", "sec", "m", "s", "%"};
+    static constexpr std::string_view kNoBreakSpace = "\u00A0";
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool afterDigit = i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+        if (text[i] == ' ' && afterDigit) {
+            const std::string_view rest = std::string_view(text).substr(i + 1);
+            const bool unit = std::any_of(std::begin(kUnits), std::end(kUnits), [&](std::string_view u) {
+                return rest.starts_with(u) && (rest.size() == u.size() || !letter(rest[u.size()]));
+            });
+            if (unit) {
+                out += kNoBreakSpace;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return WrapLongWords(out);
 }
 
 FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
@@ -330,7 +356,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         const MsgResult result = r && IsButtonOf(*r, request.buttons) ? *r : DismissResult(request.buttons);
         // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
         // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
+        wxGenericMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style & ~wxICON_NONE);
         wxTimer close;
         close.Bind(wxEVT_TIMER, [this, &box, &close](wxTimerEvent&) {
             // A window opened over the box (a question nested in it) is answered first: the
@@ -348,7 +374,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         --windowAnswers_;
         return dismissing_ ? DismissResult(request.buttons) : result;
     }
-    wxMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style);
+    wxMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style);
     const int lang = Language();
     const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
     box.SetOKCancelLabels("OK", cancel);
@@ -371,7 +397,7 @@ int WxUiHost::DoTwoChoice(const TwoChoiceRequest& request)
         if (*answer == "2" || *answer == request.second) return 2;
         return 1;
     }
-    CTwoChoiceDlg dlg(Parent(), W(request.message), request.defaultChoice, W(request.first),
+    CTwoChoiceDlg dlg(Parent(), W(MessageBoxText(request.message)), request.defaultChoice, W(request.first),
                       W(request.second));
     return dlg.Ask();
 }

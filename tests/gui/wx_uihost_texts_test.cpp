@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_table.h"
 #include "app/formats/document.h"
 #include "app/picking/pick_commands.h"
+#include "app/picking/several_shots.h"
 #include "app/survey/exchange_commands.h"
 #include "app/survey/file_list_commands.h"
 #include "app/workspace.h"
@@ -90,6 +92,24 @@ TEST(MessageBoxText, LongPathsAreBrokenIntoLines)
     EXPECT_EQ(joined, text + "/qkaa0001.sg2A folder of that name is in the way.");
     const std::string japanese = "/データ/測線" + std::string(60, 'x') + " を保存できません";  // characters, not bytes
     EXPECT_EQ(WrapLongWords(japanese), japanese);
+}
+
+// A message box never parts a number from its unit: the several-shots message in both
+// languages keeps "-2.50 m" on one line; other words after a number keep their blank.
+TEST(MessageBoxText, NumbersStayWithTheirUnits)
+{
+    const std::string nb = "\u00A0";
+    for (const int language : {kLanguageEnglish, kLanguageJapanese}) {
+        const std::string shown = MessageBoxText(SeveralShotsText(language, 3, -2.5));
+        EXPECT_NE(shown.find("-2.50" + nb + "m)"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("-2.50 m"), std::string::npos) << shown;
+    }
+    const std::pair<std::string, std::string> rows[] = {
+        {"Delay 12 ms, 27.5 ft, 5 m/s at 10 Hz (50 %)", "Delay 12" + nb + "ms, 27.5" + nb + "ft, 5" + nb + "m/s at 10" + nb + "Hz (50" + nb + "%)"},
+        {"3 shots, trace 1 (source 2 mice)", "3 shots, trace 1 (source 2 mice)"},
+        {"source=27.5ft", "source=27.5ft"},
+    };
+    for (const auto& [text, shown] : rows) EXPECT_EQ(MessageBoxText(text), shown);
 }
 
 }  // namespace
