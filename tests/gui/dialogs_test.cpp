@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "dialogs/app/brand_windows.h"
+#include "formats/file_roads.h"
+#include "platform/language.h"
 #include "toolkit/form_dlg.h"
 #include "toolkit/progress_dlg.h"
 #include "toolkit/two_choice_dlg.h"
@@ -177,6 +179,27 @@ TEST_F(Dialogs, FormTakesValuesThroughTheFieldChecks)
     Settle();
     ExpectOnScreen(form);
     form->Destroy();
+    Settle();
+}
+
+// A narrow form is as wide as the title bar needs to show its title whole (in bold, beside the
+// window's icon and buttons): "Open data file" in both languages.
+TEST_F(Dialogs, NarrowFormsKeepTheirTitlesWhole)
+{
+    for (const int language : {kLanguageEnglish, kLanguageJapanese}) {
+        COpenDataFileDlg open;
+        DialogRequest request = open.Request(language);
+        request.Load();
+        auto* form = new CFormDlg(nullptr, request, language);
+        wxFont bold = form->GetFont();
+        bold.MakeBold();
+        int title = 0;
+        int height = 0;
+        form->GetTextExtent(form->GetTitle(), &title, &height, nullptr, nullptr, &bold);
+        EXPECT_EQ(form->GetTitle().utf8_string(), language == kLanguageEnglish ? "Open data file" : "データファイルを開く");
+        EXPECT_GE(form->GetSize().x, title + 100) << language;
+        form->Destroy();
+    }
     Settle();
 }
 
