@@ -461,8 +461,12 @@ std::optional<std::string> WxUiHost::DoBrowseFolder(const FolderRequest& request
         if (*answer == "Cancel") return std::nullopt;
         return answer;
     }
-    wxDirDialog dlg(Parent(), W(request.title), W(request.initialFolder),
-                    wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    // The chooser opens on a folder, never on the toolkit's list of recent places (where its
+    // Open button stays greyed out and a typed path leads nowhere).
+    const wxString start = !request.initialFolder.empty() && wxDirExists(W(request.initialFolder))
+                               ? W(request.initialFolder)
+                               : wxGetCwd();
+    wxDirDialog dlg(Parent(), W(request.title), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return dlg.GetPath().utf8_string();
 }
