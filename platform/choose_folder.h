@@ -10,8 +10,9 @@ namespace velk {
 
 inline constexpr const char* kChooseFolderTitle = "フォルダの選択";
 
-// On OK puts the chosen folder's full path into `path` and returns 1; on Cancel returns 2 and
-// leaves `path` as it was.
+// Opens the chooser in the folder `path` names (the working folder when it names none that
+// exists). On OK puts the chosen folder's full path into `path` and returns 1; on Cancel
+// returns 2 and leaves `path` as it was.
 int ChooseFolder(UiHost& ui, std::string& path);
 
 }  // namespace velk

@@ -38,6 +38,7 @@ constexpr CatalogueEntry kEntries[] = {
     {"7:Ormund wavlet", "7:Ormund ウェーブレット"},
     {"8:Delta function", "8:デルタ関数"},
     {"9:Windowed wavelet", "9:窓をかけたウェーブレット"},
+    {"All files(*)", "すべてのファイル(*)"},
     {"All files(*.*)", "すべてのファイル(*.*)"},
     {"Alpha", "アルファ"},
     {"Amplitude used in plotting", "表示に使う振幅"},

@@ -19,6 +19,7 @@
 #include "formats/org_file.h"
 #include "formats/seg1_560qx.h"
 #include "platform/byte_io.h"
+#include "platform/choose_folder.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/atomic_file.h"
@@ -506,13 +507,11 @@ int CFileGroup::ListFolder(const std::string& folder, const GroupReadContext& ct
     return entryCount;
 }
 
-int CFileGroup::ListFolderByBrowse(const GroupReadContext& ctx)
+int CFileGroup::ListFolderByBrowse(const GroupReadContext& ctx, const std::string& startFolder)
 {
-    FolderRequest request;
-    request.initialFolder = FolderOfList(ctx);
-    const std::optional<std::string> folder = ctx.ui.BrowseFolder(request);
-    if (!folder) return -1;
-    ListFolder(*folder, ctx);
+    std::string folder = startFolder.empty() ? FolderOfList(ctx) : startFolder;
+    if (ChooseFolder(ctx.ui, folder) != 1) return -1;
+    ListFolder(folder, ctx);
     ctx.ui.Message(OpenedMessage(ctx.language, entryCount), MsgButtons::Ok, MsgIcon::Info);
     return entryCount;
 }

@@ -175,8 +175,9 @@ public:
     // Every numbered file of a folder, in name order, with the log "multi_select.txt"; the
     // results and logs this program writes there are left out (IsProgramResultFile).
     int ListFolder(const std::string& folder, const GroupReadContext& ctx);
-    // A folder chosen in a folder chooser ("%d files have been opened!"); Cancel keeps the list.
-    int ListFolderByBrowse(const GroupReadContext& ctx);
+    // A folder chosen in the folder chooser ("%d files have been opened!"); Cancel keeps the list.
+    // The chooser opens in `startFolder`, or in the list's folder when that is empty.
+    int ListFolderByBrowse(const GroupReadContext& ctx, const std::string& startFolder = {});
     // Whether the files carry their own positions: sets both from-file flags of the current type
     // from every member that can tell: the receivers from each member of two or more traces
     // (1 when any of them holds receivers that differ), the sources from every member (1 when

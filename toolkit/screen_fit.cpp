@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/display.h>
+#include <wx/font.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -14,6 +15,22 @@ namespace {
 
 // The fields keep at least this much height when they must scroll.
 constexpr int kLeastBodyHeight = 120;
+
+// What the window manager's title bar takes besides the title: the window's icon and its
+// buttons, with their margins.
+constexpr int kTitleBarRoom = 120;
+
+// The width at which the title bar shows the whole title (measured in bold, as title bars
+// commonly draw it).
+int TitleBarWidth(const wxTopLevelWindow* window)
+{
+    wxFont font = window->GetFont();
+    font.MakeBold();
+    int width = 0;
+    int height = 0;
+    window->GetTextExtent(window->GetTitle(), &width, &height, nullptr, nullptr, &font);
+    return width + kTitleBarRoom;
+}
 
 }  // namespace
 
@@ -44,6 +61,12 @@ void FitOnScreen(wxTopLevelWindow* dialog, wxScrolledWindow* body)
         body->SetMinSize(wxSize(need.x + bar, std::max(need.y - excess, kLeastBodyHeight)));
         dialog->SetMinSize(wxDefaultSize);
         top->SetSizeHints(dialog);
+        dialog->Fit();
+    }
+    // A narrow form keeps its title whole rather than cut short in the title bar.
+    const int titled = std::min(TitleBarWidth(dialog), area.width);
+    if (dialog->GetSize().x < titled) {
+        dialog->SetMinSize(wxSize(titled, -1));
         dialog->Fit();
     }
     body->FitInside();

@@ -17,8 +17,9 @@ namespace velk {
 wxRect WorkAreaOf(const wxWindow* window);
 
 // Sizes `dialog`, whose fields are the sizer of `body`: the body as large as its fields, or
-// scrolling when that would make the dialog taller than the work area; then fits the dialog
-// and keeps it on the work area. Call it again after fields are shown or hidden.
+// scrolling when that would make the dialog taller than the work area; then fits the dialog,
+// at least as wide as its title bar needs to show the whole title (up to the work area's
+// width), and keeps it on the work area. Call it again after fields are shown or hidden.
 void FitOnScreen(wxTopLevelWindow* dialog, wxScrolledWindow* body);
 
 // Moves `window` up and left as far as needed to lie within the work area (never above or left

@@ -1,7 +1,10 @@
 #include "toolkit/wx_uihost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <set>
 #include <vector>
 
@@ -68,6 +71,31 @@ std::string WrapLongWords(const std::string& text, size_t width)
     }
     return out;
 }
+
+std::string KeepNumbersWithUnits(const std::string& text)
+{
+    static constexpr std::string_view kUnits[] = {"msec", "m/s", "ms", "Hz", "km", "ft", "sec", "m", "s", "%"};
+    static constexpr std::string_view kNoBreakSpace = "\u00A0";
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool afterDigit = i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+        if (text[i] == ' ' && afterDigit) {
+            const std::string_view rest = std::string_view(text).substr(i + 1);
+            const bool unit = std::any_of(std::begin(kUnits), std::end(kUnits), [&](std::string_view u) {
+                return rest.starts_with(u) && (rest.size() == u.size() || !letter(rest[u.size()]));
+            });
+            if (unit) {
+                out += kNoBreakSpace;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string MessageBoxText(const std::string& text) { return WrapLongWords(KeepNumbersWithUnits(text)); }
 
 FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
 {
@@ -351,7 +379,7 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
     if (request.defaultNo && (request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::OkCancel)) {
         const int lang = Language();
         const bool yesNo = request.buttons == MsgButtons::YesNo;
-        CTwoChoiceDlg question(Parent(), W(request.text), 2, W(yesNo ? Msg(lang, "Yes", "はい") : std::string("OK")),
+        CTwoChoiceDlg question(Parent(), W(KeepNumbersWithUnits(request.text)), 2, W(yesNo ? Msg(lang, "Yes", "はい") : std::string("OK")),
                                W(yesNo ? Msg(lang, "No", "いいえ") : Msg(lang, "Cancel", "キャンセル")));
         if (!request.caption.empty()) question.SetTitle(caption);
         if (inWindow) return inWindowAnswer(question);
@@ -362,10 +390,10 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
     if (inWindow) {
         // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
         // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style & ~wxICON_NONE);
+        wxGenericMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style & ~wxICON_NONE);
         return inWindowAnswer(box);
     }
-    wxMessageDialog box(Parent(), W(WrapLongWords(request.text)), caption, style);
+    wxMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style);
     const int lang = Language();
     const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
     box.SetOKCancelLabels("OK", cancel);
@@ -388,7 +416,7 @@ int WxUiHost::DoTwoChoice(const TwoChoiceRequest& request)
         if (*answer == "2" || *answer == request.second) return 2;
         return 1;
     }
-    CTwoChoiceDlg dlg(Parent(), W(request.message), request.defaultChoice, W(request.first),
+    CTwoChoiceDlg dlg(Parent(), W(MessageBoxText(request.message)), request.defaultChoice, W(request.first),
                       W(request.second));
     return dlg.Ask();
 }
@@ -452,8 +480,12 @@ std::optional<std::string> WxUiHost::DoBrowseFolder(const FolderRequest& request
         if (*answer == "Cancel") return std::nullopt;
         return answer;
     }
-    wxDirDialog dlg(Parent(), W(request.title), W(request.initialFolder),
-                    wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    // The chooser opens on a folder, never on the toolkit's list of recent places (where its
+    // Open button stays greyed out and a typed path leads nowhere).
+    const wxString start = !request.initialFolder.empty() && wxDirExists(W(request.initialFolder))
+                               ? W(request.initialFolder)
+                               : wxGetCwd();
+    wxDirDialog dlg(Parent(), W(request.title), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return dlg.GetPath().utf8_string();
 }

@@ -1,6 +1,7 @@
 #include "app/formats/document.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "app/formats/load_setup.h"
 #include "app/formats/strong_motion_commands.h"
 #include "app/workspace.h"
+#include "acquisition/acquisition_manager.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_io.h"
 #include "platform/language.h"
@@ -26,6 +28,23 @@ std::string FileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RecordFolder(const CVelkarineDoc& doc)
+{
+    if (doc.Path().empty()) return {};
+    const std::filesystem::path folder = std::filesystem::path(doc.Path()).parent_path();
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder.string() : std::string();
+}
+
+std::string ChooserStartFolder(const Workspace& ws, const CVelkarineDoc& doc)
+{
+    if (std::string folder = RecordFolder(doc); !folder.empty()) return folder;
+    if (ws.startup.instrumentMenu && ws.acquisitionManager && !ws.acquisitionManager->dataFolder.empty()) {
+        return ws.acquisitionManager->dataFolder;
+    }
+    return ws.workingFolder;
 }
 
 // ---------------------------------------------------------------------------------------------

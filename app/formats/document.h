@@ -144,6 +144,12 @@ void RegisterFileFormats(FormatRegistry& registry);
 // The last part of a path ("/data/shot1.sg2" -> "shot1.sg2").
 std::string FileNameOf(const std::string& path);
 
+// The folder of the file the record on show stands for ("" when untitled or gone).
+std::string RecordFolder(const CVelkarineDoc& doc);
+// Where a folder chooser opens: the folder of the record on show, else the data folder (the
+// acquisition's with the instrument's menu, else the working folder).
+std::string ChooserStartFolder(const Workspace& ws, const CVelkarineDoc& doc);
+
 // Messages of the document's roads (English texts; the Japanese twins are in document.cpp).
 inline constexpr const char* kCannotOpenFile = "Cannot open the file";
 inline constexpr const char* kCannotReadType = "This file type cannot be read. The data was not changed.";

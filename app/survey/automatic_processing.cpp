@@ -125,7 +125,7 @@ int StartAutomatic(CommandContext& ctx, int mode)
 {
     Workspace& ws = ctx.ws;
     AutomaticProcessingState& a = ws.automatic;
-    std::string folder = a.folder.empty() ? ws.workingFolder : a.folder;
+    std::string folder = a.folder.empty() ? ChooserStartFolder(ws, ctx.doc) : a.folder;
     if (ChooseFolder(ctx.ui, folder) != 1) return 0;
     a.folder = folder;
     a.seconds = 0;

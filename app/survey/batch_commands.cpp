@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/command_table.h"
+#include "app/formats/document.h"
 #include "app/formats/load_setup.h"
 #include "app/formats/strong_motion_commands.h"
 #include "app/record_arrival.h"
@@ -267,7 +268,7 @@ int AppendSelectedFilesCommand(CommandContext& ctx)
 
 int AppendFolderCommand(CommandContext& ctx)
 {
-    std::string folder = ctx.ws.workingFolder;
+    std::string folder = ChooserStartFolder(ctx.ws, ctx.doc);
     if (ChooseFolder(ctx.ui, folder) != 1) return 0;
     return FinishAppend(ctx, AppendFolderFiles(ctx.ws, ctx.ui, ctx.view, folder), true, FolderFiles(folder));
 }

@@ -105,7 +105,7 @@ int MakeList(CommandContext& c, bool fromMenu, bool folder)
     };
     CFileGroup scratch;
     CopyListState(c.ws.fileGroup, scratch);
-    const int n = folder ? scratch.ListFolderByBrowse(gctx) : scratch.ListSelectedFiles(gctx);
+    const int n = folder ? scratch.ListFolderByBrowse(gctx, RecordFolder(c.doc)) : scratch.ListSelectedFiles(gctx);
     if (n < 1) return finish(0);
     scratch.DetectFilePositions(gctx);
     if (fromMenu) {

@@ -3,14 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 #include <wx/init.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "dialogs/app/brand_windows.h"
+#include "formats/file_roads.h"
+#include "platform/choose_folder.h"
+#include "platform/language.h"
 #include "toolkit/form_dlg.h"
 #include "toolkit/progress_dlg.h"
 #include "toolkit/two_choice_dlg.h"
@@ -18,6 +29,7 @@
 #include "toolkit/wx_uihost.h"
 #include "gui_support.h"
 #include "platform/language.h"
+#include "tools/test_support.h"
 
 namespace velk {
 namespace {
@@ -157,6 +169,7 @@ TEST_F(Dialogs, AReplacingQuestionShowsItsWholeTextWithTheFocusOnNo)
             wxString words = shown, asked = wxString::FromUTF8(q.text);
             words.Replace("\n", "");
             words.Replace(" ", "");
+            words.Replace(wxString::FromUTF8("\u00A0"), "");  // a number's blank before its unit
             asked.Replace("\n", "");
             asked.Replace(" ", "");
             EXPECT_EQ(words, asked);
@@ -264,6 +277,78 @@ TEST_F(Dialogs, FormTakesValuesThroughTheFieldChecks)
     ExpectOnScreen(form);
     form->Destroy();
     Settle();
+}
+
+// A narrow form is as wide as the title bar needs to show its title whole (in bold, beside the
+// window's icon and buttons): "Open data file" in both languages.
+TEST_F(Dialogs, NarrowFormsKeepTheirTitlesWhole)
+{
+    for (const int language : {kLanguageEnglish, kLanguageJapanese}) {
+        COpenDataFileDlg open;
+        DialogRequest request = open.Request(language);
+        request.Load();
+        auto* form = new CFormDlg(nullptr, request, language);
+        wxFont bold = form->GetFont();
+        bold.MakeBold();
+        int title = 0;
+        int height = 0;
+        form->GetTextExtent(form->GetTitle(), &title, &height, nullptr, nullptr, &bold);
+        EXPECT_EQ(form->GetTitle().utf8_string(), language == kLanguageEnglish ? "Open data file" : "データファイルを開く");
+        EXPECT_GE(form->GetSize().x, title + 100) << language;
+        form->Destroy();
+    }
+    Settle();
+}
+
+// Keys typed into the folder chooser once it is on screen, one a tick (a key with Ctrl held is
+// given as -key); a chooser still open after the last key is cancelled (the test then fails
+// instead of hanging).
+class FolderKeys : public wxTimer {
+public:
+    FolderKeys(const WxUiHost& ui, std::vector<int> keys) : ui_(ui), keys_(std::move(keys)) { StartOnce(300); }
+    bool Finished() const { return next_ >= keys_.size() && !stuck_; }
+
+private:
+    void Notify() override
+    {
+        auto* chooser = dynamic_cast<wxDirDialog*>(ui_.InnermostWindow());
+        StartOnce(next_ >= keys_.size() ? 1500 : 250);
+        if (!chooser) return;
+        if (next_ >= keys_.size()) {
+            stuck_ = true;
+            chooser->EndModal(wxID_CANCEL);
+            return;
+        }
+        const int key = keys_[next_++];
+        sim_.Char(std::abs(key), key < 0 ? wxMOD_CONTROL : wxMOD_NONE);
+    }
+
+    const WxUiHost& ui_;
+    std::vector<int> keys_;
+    size_t next_ = 0;
+    bool stuck_ = false;
+    wxUIActionSimulator sim_;
+};
+
+// The folder chooser opens on a folder (the one it is given, else the working folder), never
+// on the toolkit's recent places: a folder name typed into its location field (Ctrl+L) and
+// Return go into that folder, and Return takes it.
+TEST_F(Dialogs, FolderChooserOpensOnAFolderAndTakesATypedName)
+{
+    testing::TempFolder folder;
+    std::filesystem::create_directories(folder.File("typed"));
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder.Path());
+    const std::vector<int> keys = {-'l', 't', 'y', 'p', 'e', 'd', WXK_RETURN, WXK_RETURN};
+    WxUiHost ui;
+    for (const std::string& start : {folder.Path(), std::string()}) {
+        FolderKeys feeder(ui, keys);
+        const std::optional<std::string> got = ui.BrowseFolder(FolderRequest{kChooseFolderTitle, start});
+        EXPECT_TRUE(feeder.Finished()) << start;
+        EXPECT_EQ(got.value_or("(cancelled)"), folder.File("typed")) << start;
+        Settle();
+    }
+    std::filesystem::current_path(cwd);
 }
 
 TEST_F(Dialogs, WindowsOnScreen)

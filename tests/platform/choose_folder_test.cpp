@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+
 #include "tools/scripted_uihost.h"
+#include "tools/test_support.h"
 
 namespace velk {
 namespace {
@@ -16,6 +20,24 @@ TEST(ChooseFolder, OkGivesOneAndThePath) {
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].kind, UiCallKind::Folder);
     EXPECT_EQ(ui.Calls()[0].text, "フォルダの選択");
+}
+
+// The chooser opens in the folder the caller gives; a name that is no folder (gone, a file, none)
+// leaves the start to the host's working folder.
+TEST(ChooseFolder, OpensInTheGivenFolder) {
+    testing::TempFolder folder;
+    const std::string file = folder.File("shot.sg2");
+    std::ofstream(file) << "x";
+    const std::pair<std::string, std::string> rows[] = {
+        {folder.Path(), folder.Path()}, {folder.File("gone"), ""}, {file, ""}, {"", ""}};
+    for (const auto& [given, start] : rows) {
+        ScriptedUiHost ui;
+        ui.CancelFolder();
+        std::string path = given;
+        EXPECT_EQ(ChooseFolder(ui, path), 2);
+        ASSERT_EQ(ui.Calls().size(), 1u);
+        EXPECT_EQ(ui.Calls()[0].folder.initialFolder, start) << given;
+    }
 }
 
 TEST(ChooseFolder, CancelGivesTwoAndLeavesThePath) {

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "app/formats/file_road_fixture.h"
+#include "app/survey/automatic_processing.h"
+#include "app/survey/file_list_commands.h"
 #include "dsp/fixture.h"
 #include "formats/eight_header.h"
 #include "formats/file_roads.h"
@@ -342,6 +344,33 @@ TEST_F(Batch, AFolderSkipsUnknownFilesAndFeedsStations)
     const std::string log = testing::ReadFileText(folder.File("multi_select.txt"));
     EXPECT_NE(log.find("readme.txt -1 \n"), std::string::npos);
     EXPECT_NE(log.find("b1.dat 0 \n"), std::string::npos);
+}
+
+// Every folder chooser ("Append files (select a folder)", "Make file list(select a folder)", the
+// automatic processing's watched folder) is titled "フォルダの選択" and opens on a folder: the one
+// of the record on show, else the working folder, never on the toolkit's recent places.
+TEST_F(Batch, EveryFolderChooserOpensInTheFolderOfTheRecordOnShow)
+{
+    std::filesystem::create_directory(folder.File("line2"));
+    const std::string shot = WriteSeg2("line2/s1.sg2", 2);
+    const CommandTable table = BuildCommandTable();
+    for (const bool onShow : {false, true}) {
+        if (onShow) {
+            ui.SetStrict(false);
+            ASSERT_TRUE(doc.LoadRecord(ws, shot, ui));
+            ui.SetStrict(true);
+            ui.ClearCalls();
+        }
+        for (const int id : {cmd::kAppendFolder, cmd::kMakeFileListFromFolder, cmd::kAutomaticShowLastFile}) {
+            ui.CancelFolder();
+            CommandContext ctx = Context();
+            RunCommand(table, id, ctx);
+            ASSERT_TRUE(ui.VerifyAndClear()) << id;
+            const UiCall& call = ui.Calls().back();
+            EXPECT_EQ(call.text, "フォルダの選択") << id;
+            EXPECT_EQ(call.folder.initialFolder, onShow ? folder.File("line2") : folder.Path()) << id << " " << onShow;
+        }
+    }
 }
 
 }  // namespace
