@@ -558,7 +558,8 @@ void CAcquisitionDevice::DrawLineBanner(Canvas& canvas, int x, int y, const std:
 }
 
 void CAcquisitionDevice::UpdateStatusBar(Canvas& canvas, int language, float amplitudeScale,
-                                         const std::string& statusText, const std::string& guideText) const
+                                         const std::string& statusText, const std::string& guideText,
+                                         LPoint guideAt) const
 {
     canvas.SetTextColour(kBlack);
     if (monitorRunning == 1) {
@@ -567,7 +568,7 @@ void CAcquisitionDevice::UpdateStatusBar(Canvas& canvas, int language, float amp
     }
     ScopedFont font(canvas, ScreenFont(language, 45));
     Text(canvas, LPoint{1400, -8}, statusText);
-    Text(canvas, LPoint{1700, -68}, guideText);
+    Text(canvas, guideAt, guideText);
 }
 
 void CAcquisitionDevice::DrawMonitorStrip(Canvas& canvas, int language) const

@@ -294,9 +294,11 @@ public:
     // The width of a text of the screen's font at this height (0.1 mm).
     static int ScreenTextWidth(Canvas& canvas, const std::string& text, int height, int language);
     // While the monitor runs "Amp.=%.1f" at (10, -1160); then the mode's status text at
-    // (1400, -8) and its guide text at (1700, -68), 45 high.
+    // (1400, -8) and its guide text at `guideAt` (kGuideTextPlace unless a title of the record
+    // stands there), 45 high.
+    static constexpr LPoint kGuideTextPlace{1700, -68};
     void UpdateStatusBar(Canvas& canvas, int language, float amplitudeScale, const std::string& statusText,
-                         const std::string& guideText) const;
+                         const std::string& guideText, LPoint guideAt = kGuideTextPlace) const;
     // The strip's points so far, one polyline per row, and its banner and prompt at
     // (x0, -1160) and (x0 + 500, -1160).
     void DrawMonitorStrip(Canvas& canvas, int language) const;

@@ -22,17 +22,20 @@ constexpr int kFilePane = 5;
 
 constexpr int kPendingTitle = 1;
 constexpr int kPendingUntitled = 2;
+constexpr int kPendingCleared = 3;
 
 // Step 5: the document as the arrival says, then the frame's title and file pane.
 void NameRecord(Workspace& ws, CVelkarineDoc& doc, FrameServices* frame, int title)
 {
     // A gather of a project file is still the project's: Save keeps writing the project.
     if (title == kPendingUntitled && doc.fileType != kFileProject) doc.AdoptPath("", kFileSeg2);
+    // An emptied screen (a new line) stands for no file of the last line, a project's neither.
+    if (title == kPendingCleared) doc.AdoptPath("", kFileSeg2);
     if (!frame) return;
     // An image made in memory is untitled (Save asks for a name) but keeps the name it was made
     // from in the frame's title.
     const bool image = ws.store.Params().recordKind == 1 || ws.store.Params().recordKind == 2;
-    const bool named = image && ws.display.drawing.secondFileNameFlag == 1;
+    const bool named = image && ws.display.drawing.secondFileNameFlag == 1 && ws.store.TraceCount() > 0;
     frame->DocumentTitleChanged(doc.Title().empty() && named ? RecordTitleText(ws, "") : doc.Title());
     StatusPanes* status = frame->Status();
     if (status && ws.startup.acquisitionMode == 0) status->SetPaneText(kFilePane, doc.currentFileName);
@@ -214,6 +217,8 @@ void BeforeSnapshotRestored(Workspace& ws, const DataSet& coming)
 {
     if (RecordOnShowOf(coming) != RecordOnShowOf(ws)) BeforeRecordReplaced(ws);
 }
+
+void AfterRecordCleared(Workspace& ws) { ws.pendingRecordTitle = kPendingCleared; }
 
 void ApplyPendingRecordTitle(CommandContext& ctx)
 {

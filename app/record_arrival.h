@@ -134,6 +134,10 @@ RecordArrival ListMemberArrival(const Workspace& ws, RecordTitle title = RecordT
 // longer names). The frame names an untitled image by it too.
 std::string RecordTitleText(const Workspace& ws, const std::string& documentTitle);
 
+// The store was emptied (a new line): at the next ApplyPendingRecordTitle the document becomes
+// untitled and the frame's title names no record.
+void AfterRecordCleared(Workspace& ws);
+
 // Step 5 of a road that had no document, when one is waiting.
 void ApplyPendingRecordTitle(CommandContext& ctx);
 

@@ -4,6 +4,7 @@
 #include "acquisition/measuring_conditions_dlg.h"
 #include "app/acquisition/continuous_measurement.h"
 #include "app/command_table.h"
+#include "app/record_arrival.h"
 #include "app/shell_services.h"
 #include "acquisition/start_dialogs.h"
 #include "app/workspace.h"
@@ -45,6 +46,7 @@ AcquisitionEffects OnAcquisitionMenu(Workspace& ws, UiHost& ui)
     dlg.type = manager.surveyType;
     const int type = dlg.Run(ui, ws.startup.language);  // whichever button closed it
     ws.store.Params().traceCount = 0;
+    AfterRecordCleared(ws);
     StartRecordList(ws.fileGroup);
     manager.surveyType = type;
     manager.DestroyMode();

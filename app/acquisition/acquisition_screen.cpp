@@ -31,7 +31,17 @@ struct RowText {
 
 constexpr int kGap = 50;
 constexpr int kBannerHeight = 58;  // a row of the banner, the distance between rows
+constexpr int kBannerText = 45;    // the band of a row its text takes
 constexpr int kRowRoom = 35;       // the clear space between the status text and a banner below it
+constexpr int kGuideHeight = 45;
+constexpr int kScreenLeft = 10;  // where key bar A starts
+
+bool ClearOf(int x, int width, const std::vector<RowText>& texts)
+{
+    return std::none_of(texts.begin(), texts.end(), [&](const RowText& t) {
+        return t.right > t.left && x < t.right + kGap && x + width + kGap > t.left;
+    });
+}
 
 // The banner's left edge: `x`, or past every text of its row it would run into.
 int BannerClearOf(int x, int width, std::vector<RowText> texts)
@@ -42,6 +52,18 @@ int BannerClearOf(int x, int width, std::vector<RowText> texts)
     return x;
 }
 
+// The texts above the record's frame (its axis titles and labels) that reach into the band from
+// `y` down `height`. With no record on show there are none: the layout is still the last
+// record's (a new line's empty screen after an image).
+std::vector<RowText> TitlesIn(const Workspace& ws, int y, int height)
+{
+    std::vector<RowText> texts;
+    if (ws.store.TraceCount() <= 0) return texts;
+    for (const LRect& t : ws.display.layout.topTitles)
+        if (t.bottom < y && t.top > y - height) texts.push_back({t.left, t.right});
+    return texts;
+}
+
 // A row the banner may stand on, with the texts already on it.
 struct BannerRow {
     int y = 0;
@@ -49,18 +71,23 @@ struct BannerRow {
 };
 
 // Where the banner stands: at `x` on the first row, clear of its texts, while it ends inside the
-// window; else at the window's right edge on the first row where that is clear of the texts.
-// Where no row has room (a record's axis labels fill the rows below the first in a narrow
-// window), it stays clear of the first row's texts and runs past the window's edge: scrolled
-// into sight, it reads whole, never over the status text.
+// window; else at the rightmost place inside the window, on the first row that has one, that
+// keeps clear of the row's texts (at the window's right edge, or just before one of them). Only
+// where no row has room at all does it stay at `x` clear of the first row's texts, past the
+// window's edge.
 LPoint PlaceBanner(const RecordPaint& paint, int x, int width, const std::vector<BannerRow>& rows)
 {
     const int first = BannerClearOf(x, width, rows.front().texts);
     const int edge = paint.visibleRight - kGap;
     if (paint.visibleRight <= 0 || first + width <= edge) return {first, rows.front().y};
-    const int right = std::max(edge - width, 0);
-    for (const BannerRow& row : rows)
-        if (BannerClearOf(right, width, row.texts) == right) return {right, row.y};
+    for (const BannerRow& row : rows) {
+        std::vector<int> places = {edge - width};
+        for (const RowText& t : row.texts) places.push_back(t.left - kGap - width);
+        std::sort(places.begin(), places.end(), std::greater<>());
+        for (const int place : places)
+            if (place >= kScreenLeft && place + width <= edge && ClearOf(place, width, row.texts))
+                return {place, row.y};
+    }
     return {first, rows.front().y};
 }
 
@@ -81,6 +108,19 @@ ModeScreenTexts ModeTexts(const Workspace& ws)
     return {mode->GetName(), mode->GetStep(), mode->GetStatusText(), mode->GetGuideText(), mode->GetPrompt()};
 }
 
+namespace {
+
+// Key bar A, or B while Shift is held.
+std::string KeyBarOf(const Workspace& ws, const ModeScreenTexts& mode)
+{
+    const int language = ws.startup.language;
+    return ws.editController.shiftState == 1
+               ? CAcquisitionDevice::MenuKeyBarText(language)
+               : CAcquisitionDevice::KeyBarText(language, ws.startup.instrumentMenu == 1, mode.prompt);
+}
+
+}  // namespace
+
 void UpdateAcquisitionPanes(RecordPaint& paint, Workspace& ws)
 {
     if (!paint.status || paint.printing) return;
@@ -95,11 +135,27 @@ void DrawAcquisitionBars(RecordPaint& paint, Workspace& ws)
     const int language = ws.startup.language;
     const CAcquisitionDevice& device = ws.acquisitionDevice;
     const ModeScreenTexts mode = ModeTexts(ws);
-    const std::string bar = ws.editController.shiftState == 1
-                                ? CAcquisitionDevice::MenuKeyBarText(language)
-                                : CAcquisitionDevice::KeyBarText(language, ws.startup.instrumentMenu == 1, mode.prompt);
-    CAcquisitionDevice::DrawKeyBar(paint.canvas, bar, language);
-    device.UpdateStatusBar(paint.canvas, language, ws.store.Params().vscale, mode.status, mode.guide);
+    CAcquisitionDevice::DrawKeyBar(paint.canvas, KeyBarOf(ws, mode), language);
+    device.UpdateStatusBar(paint.canvas, language, ws.store.Params().vscale, mode.status, mode.guide,
+                           GuideTextPlace(paint, ws));
+}
+
+LPoint GuideTextPlace(const RecordPaint& paint, const Workspace& ws)
+{
+    constexpr LPoint at = CAcquisitionDevice::kGuideTextPlace;
+    const int width =
+        CAcquisitionDevice::ScreenTextWidth(paint.canvas, ModeTexts(ws).guide, kGuideHeight, ws.startup.language);
+    const std::vector<RowText> titles = TitlesIn(ws, at.y, kGuideHeight);
+    if (width == 0 || ClearOf(at.x, width, titles)) return at;
+    // Past the titles it meets while it ends inside the window, else before them.
+    const int right = BannerClearOf(at.x, width, titles);
+    if (paint.visibleRight <= 0 || right + width <= paint.visibleRight - kGap) return {right, at.y};
+    std::vector<RowText> sorted = titles;
+    std::sort(sorted.begin(), sorted.end(), [](const RowText& a, const RowText& b) { return a.right > b.right; });
+    int left = at.x;
+    for (const RowText& t : sorted)
+        if (t.right > t.left && left < t.right + kGap && left + width + kGap > t.left) left = t.left - kGap - width;
+    return {left >= kScreenLeft ? left : right, at.y};
 }
 
 void DrawLineBannerOf(RecordPaint& paint, Workspace& ws)
@@ -107,25 +163,35 @@ void DrawLineBannerOf(RecordPaint& paint, Workspace& ws)
     const ModeScreenTexts mode = ModeTexts(ws);
     const int language = ws.startup.language;
     const std::string lineId = LineIdOf(ws);
+    const LPoint at = LineBannerPlace(paint, ws);
+    CAcquisitionDevice::DrawLineBanner(paint.canvas, at.x, at.y, lineId, mode.name, mode.step, language);
+}
+
+LPoint LineBannerPlace(const RecordPaint& paint, const Workspace& ws)
+{
+    const ModeScreenTexts mode = ModeTexts(ws);
+    const int language = ws.startup.language;
     Canvas& c = paint.canvas;
-    // The mode's status text shares the top row (from 1400), its guide the next (from 1700): the
-    // banner keeps clear of them and inside the window. Below the top row it keeps a clear space
-    // under the status text (45 units high from -8), so that the two do not read as one line.
-    const int width = CAcquisitionDevice::LineBannerWidth(c, lineId, mode.name, mode.step, language);
+    // The mode's status text shares the top row (from 1400) with key bar A, its guide the next:
+    // the banner keeps clear of them and inside the window. Below the top row it keeps a clear
+    // space under the status text (45 units high from -8), so that the two do not read as one line.
+    const int width = CAcquisitionDevice::LineBannerWidth(c, LineIdOf(ws), mode.name, mode.step, language);
     const int status = CAcquisitionDevice::ScreenTextWidth(c, mode.status, 45, language);
-    const int guide = CAcquisitionDevice::ScreenTextWidth(c, mode.guide, 45, language);
+    const int guide = CAcquisitionDevice::ScreenTextWidth(c, mode.guide, kGuideHeight, language);
+    const LPoint guideAt = GuideTextPlace(paint, ws);
     constexpr int kSecondRow = -8 - 45 - kRowRoom;
-    std::vector<BannerRow> rows = {{-10, {{1400, 1400 + status}}},
-                                   {kSecondRow, {{1700, 1700 + guide}}},
+    const int keys = CAcquisitionDevice::ScreenTextWidth(c, KeyBarOf(ws, mode), 35, language);
+    std::vector<BannerRow> rows = {{-10, {{kScreenLeft, kScreenLeft + keys}, {1400, 1400 + status}}},
+                                   {kSecondRow, {{guideAt.x, guideAt.x + guide}}},
                                    {kSecondRow - kBannerHeight, {}}};
     // The axis titles above the frame (a SPAC image's may reach these rows) are texts of the
     // rows they share.
     for (BannerRow& row : rows) {
-        for (const LRect& t : ws.display.layout.topTitles)
-            if (t.bottom < row.y && t.top > row.y - kBannerHeight) row.texts.push_back({t.left, t.right});
+        const std::vector<RowText> titles = TitlesIn(ws, row.y, kBannerText);
+        row.texts.insert(row.texts.end(), titles.begin(), titles.end());
     }
-    const LPoint at = PlaceBanner(paint, std::max(ws.display.layout.rightExtent - 700, 1250), width, rows);
-    CAcquisitionDevice::DrawLineBanner(c, at.x, at.y, lineId, mode.name, mode.step, language);
+    const int right = ws.store.TraceCount() > 0 ? ws.display.layout.rightExtent : 0;
+    return PlaceBanner(paint, std::max(right - 700, 1250), width, rows);
 }
 
 void DrawMonitorPanel(RecordPaint& paint, Workspace& ws)

@@ -32,9 +32,16 @@ ModeScreenTexts ModeTexts(const Workspace& ws);
 void DrawMonitorPanel(RecordPaint& paint, Workspace& ws);
 // Key bar A, or B while Shift is held, and the status texts of the paint's top lines.
 void DrawAcquisitionBars(RecordPaint& paint, Workspace& ws);
-// The line banner where the record leaves room: at the larger of the frame's right edge - 700
-// and 1250, 10 below the top.
+// The line banner where the record leaves room (LineBannerPlace).
 void DrawLineBannerOf(RecordPaint& paint, Workspace& ws);
+// Where the line banner stands: at the larger of the frame's right edge - 700 and 1250, 10 below
+// the top, clear of key bar A and the status text, while that ends inside the window; else in
+// sight on the first of three rows where it keeps clear of the guide text and the record's
+// titles. With no record on show the last record's layout does not count.
+LPoint LineBannerPlace(const RecordPaint& paint, const Workspace& ws);
+// Where the mode's guide text stands: at (1700, -68), or beside the record's titles that stand
+// there (past them while it ends inside the window, else before them).
+LPoint GuideTextPlace(const RecordPaint& paint, const Workspace& ws);
 // The eight status panes into the paint's status bar.
 void UpdateAcquisitionPanes(RecordPaint& paint, Workspace& ws);
 // The monitor strip while the monitor runs over its panel (no record shown).

@@ -17,6 +17,7 @@
 #include "app/formats/document.h"
 #include "platform/recent_files.h"
 #include "app/ui/gtk_settings.h"
+#include "toolkit/first_layout.h"
 #include "toolkit/toolbar_art.h"
 #include "app/ui/velkarine_app.h"
 #include "app/ui/velkarine_view.h"
@@ -135,6 +136,7 @@ CMainFrame::CMainFrame(CVelkarineApp& app, const ScreenRect& rect)
         app_.ws().launcher->ReapChildren();  // no sibling program is left a zombie
         e.Skip();
     });
+    KeepLayoutUntilSized(*this);
 }
 
 void CMainFrame::BuildMenuBar()
@@ -460,6 +462,7 @@ std::string CMainFrame::Describe() const
     }
     out << '\n';
     out << "toolbar.shown=" << (tools && tools->IsShown() ? 1 : 0) << '\n';
+    out << "menubar.shown=" << (bar && bar->IsShown() ? 1 : 0) << '\n';
     out << "statusbar.panes=" << (GetStatusBar() ? GetStatusBar()->GetFieldsCount() : 0) << '\n';
     out << "font=" << InterfaceFont() << '\n';
     const FrameRect r = RestoredRect();

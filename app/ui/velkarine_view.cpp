@@ -418,6 +418,8 @@ void CVelkarineView::OnKeyDown(wxKeyEvent& event)
     }
     const EditEffects effects = ws_.editController.OnKeyDown(ws_, context_().ui, key);
     Apply(effects);
+    CommandContext ctx = context_();
+    ApplyPendingRecordTitle(ctx);  // a key's road (a new line) may leave the title to change
     if (effects.skip) event.Skip();
 }
 

@@ -743,7 +743,7 @@ void DrawTriggerLine(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     c.TextOut({end.x + 10, end.y - 10}, "Trigger");
 }
 
-void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg)
+void DrawGatherTitle(RecordPaint& paint, Workspace& ws, int xorg, int yorg)
 {
     if (ws.store.TraceCount() <= 0) return;
     const CTraceHeader& h = ws.store.current.headers[0];
@@ -769,6 +769,8 @@ void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg
     ScopedFont font(c, FontFor(FontUse::GatherTitle, jp));
     c.SetTextColour(kBlack);
     c.TextOut({xorg - 200, 130 - yorg}, text);
+    const LSize size = c.TextExtent(text);
+    ws.display.layout.topTitles.push_back({xorg - 200, 130 - yorg, xorg - 200 + size.cx, 130 - yorg - size.cy});
 }
 
 void DrawEditStatus(RecordPaint& paint, const Workspace& ws)

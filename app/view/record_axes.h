@@ -85,8 +85,8 @@ int DrawAxesVertical(RecordPaint& paint, Workspace& ws, int xorg, int yorg, floa
 // One point per shown trace at its trigger time (the trace's delay before its first sample),
 // yellow; "Trigger" beside the last point. Direction 1 swaps the roles of the axes.
 void DrawTriggerLine(RecordPaint& paint, const Workspace& ws, int xorg, int yorg);
-// " Source=%5.1f%s", " Receiver=%5.1fm" or " CDP=%5.1fm" above the frame.
-void DrawGatherTitle(RecordPaint& paint, const Workspace& ws, int xorg, int yorg);
+// " Source=%5.1f%s", " Receiver=%5.1fm" or " CDP=%5.1fm" above the frame, one of its titles.
+void DrawGatherTitle(RecordPaint& paint, Workspace& ws, int xorg, int yorg);
 // The status line of the edit mode in the view and its short text in pane 1.
 void DrawEditStatus(RecordPaint& paint, const Workspace& ws);
 void DrawNoData(RecordPaint& paint, const Workspace& ws);

@@ -591,7 +591,8 @@ void OnDraw(RecordPaint& paint, Workspace& ws)
     if (acquisition) UpdateAcquisitionPanes(paint, ws);
     if (device.suspendDrawing == 0) DrawRecord(paint, ws);
     if (acquisition && !paint.printing) DrawAcquisitionBars(paint, ws);
-    if (acquisition && device.monitorRunning == 0) DrawLineBannerOf(paint, ws);
+    // The monitor panel has a banner of its own; a record on show, armed or stacking, has this one.
+    if (acquisition && (device.monitorRunning == 0 || ws.store.TraceCount() > 0)) DrawLineBannerOf(paint, ws);
     // The file pane names the record shown; a record built in memory empties it.
     if (!acquisition && paint.status) {
         paint.status->SetPaneWidth(5, 200);

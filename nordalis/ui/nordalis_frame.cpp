@@ -12,6 +12,7 @@
 #include "nordalis/ui/panel_bitmap.h"
 #include "platform/numtext.h"
 #include "platform/recent_files.h"
+#include "toolkit/first_layout.h"
 #include "toolkit/page_placement.h"
 #include "toolkit/toolbar_art.h"
 #include "toolkit/wx_dc_canvas.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame(WxUiHost& ui, RecentFileList& recent, const ViewerSetting
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, kToolbarViewId);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, kStatusBarViewId);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    KeepLayoutUntilSized(*this);
 }
 
 void CMainFrame::BuildMenus(RecentFileList& recent)
@@ -273,9 +275,11 @@ std::string CMainFrame::Describe()
     UpdateWindowUI();
     const ViewerState& s = view_->State();
     const bool colourChecked = GetMenuBar()->IsChecked(ids_.ToToolkit(cmd::kColour));
-    return FormatC("title=%s\ncolour=%d\nyscale=%f\nxscale=%f\npanels=%d windows=%d frequencies=%d\n",
+    return FormatC("title=%s\ncolour=%d\nyscale=%f\nxscale=%f\npanels=%d windows=%d frequencies=%d\n"
+                   "toolbar.shown=%d\nmenubar.shown=%d\n",
                    GetTitle().utf8_string().c_str(), colourChecked ? 1 : 0, static_cast<double>(s.yScale),
-                   static_cast<double>(s.xScale), s.data.n1, s.data.n2, s.data.n3);
+                   static_cast<double>(s.xScale), s.data.n1, s.data.n2, s.data.n3,
+                   GetToolBar() && GetToolBar()->IsShown() ? 1 : 0, GetMenuBar()->IsShown() ? 1 : 0);
 }
 
 ViewerSettings CMainFrame::SettingsToKeep() const

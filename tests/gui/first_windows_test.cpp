@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <map>
+#include <vector>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -221,6 +224,44 @@ TEST_F(FirstWindows, InSightAndEndedAtOnceUnderAWindowManager)
     EXPECT_EQ(profile.GetInt("General", "Language"), -1);
     EXPECT_FALSE(profile.GetInt("General", "LineName").has_value()) << ReadFileText(profilePath_);  // no line begun
     EXPECT_FALSE(profile.GetInt("General", "WindowW").has_value()) << ReadFileText(profilePath_);
+}
+
+// Each program's start on a desktop (no record, the frame and its toolbar, menus and scrollbars
+// laid out while the window manager decorates it) writes no complaint of the toolkit to the
+// terminal, and the toolbar and menus are there once the frame is up.
+TEST_F(FirstWindows, EachProgramStartsWithoutToolkitComplaints)
+{
+    WriteFileText(profilePath_, "[General]\nLanguage=-1\nLanguageRegister=1\n");
+    const std::string report = folder_.File("report.txt");
+    struct Start {
+        const char* name;
+        std::vector<std::string> argv;
+        std::map<std::string, std::string> env;
+    };
+    const Start starts[] = {
+        {"Velkarine", {VELK_PROGRAM}, ScriptedRun(display_, profilePath_, folder_.File("home"), "sleep 3000; report " + report)},
+        {"Nordalis",
+         {NORDALIS_PROGRAM},
+         {{"DISPLAY", display_.Name()},
+          {"VELKARINE_HOME", folder_.File("home")},
+          {"NORDALIS_PROFILE", folder_.File("Nordalis.ini")},
+          {"NORDALIS_UI_SCRIPT", "answer OK; sleep 3000; report " + report}}},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        std::filesystem::remove(report);
+        Child program;
+        ASSERT_TRUE(program.Start(start.argv, start.env, folder_.File("output.txt")));
+        ASSERT_TRUE(WaitForFile(report, 30s)) << Output();
+        std::this_thread::sleep_for(300ms);
+        const std::string described = ReadFileText(report);
+        EXPECT_NE(described.find("toolbar.shown=1"), std::string::npos) << described;
+        EXPECT_NE(described.find("menubar.shown=1"), std::string::npos) << described;
+        ExpectEndsOnRequest(program);
+        const std::string output = Output();
+        EXPECT_EQ(output.find("Gtk-CRITICAL"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Gtk-WARNING"), std::string::npos) << output;
+    }
 }
 
 }  // namespace

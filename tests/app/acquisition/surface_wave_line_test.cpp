@@ -11,6 +11,8 @@
 #include "app/acquisition/acquisition_commands.h"
 #include "app/acquisition/mode_services.h"
 #include "app/formats/document.h"
+#include "app/record_arrival.h"
+#include "app/shell_services.h"
 #include "app/workspace.h"
 #include "platform/clock.h"
 #include "platform/numtext.h"
@@ -53,6 +55,17 @@ protected:
         }
         return r.Check().empty();
     }
+};
+
+// A frame that keeps the titles it is given.
+class TitleFrame : public FrameServices {
+public:
+    void DocumentTitleChanged(const std::string& title) override { titles.push_back(title); }
+    void RecentFilesChanged() override {}
+    void RequestClose() override {}
+    void ShowAbout() override {}
+    StatusPanes* Status() override { return nullptr; }
+    std::vector<std::string> titles;
 };
 
 // The files of a folder and its subfolders, by their path under it, with their bytes.
@@ -117,7 +130,18 @@ TEST(AcquisitionLine, SurfaceWave2DLinesEachToTheirOwnDispersionCurves)
         std::map<std::string, std::vector<uint8_t>> firstLine;
         for (const std::string id : {"aa", "ab"}) {
             SCOPED_TRACE(id);
-            if (id == "ab") OnAcquisitionMenu(ws, ui);  // the next line, of the same survey type
+            if (id == "ab") {
+                // The next line, of the same survey type: its screen is empty, and the frame's
+                // title names no gather of the last line.
+                const std::string last = doc.Title();
+                TitleFrame frame;
+                OnAcquisitionMenu(ws, ui);
+                CommandContext ctx{ws, ui, doc, recent, nullptr, &frame};
+                ApplyPendingRecordTitle(ctx);
+                EXPECT_EQ(ws.store.TraceCount(), 0);
+                EXPECT_EQ(frame.titles, std::vector<std::string>{""}) << "after " << last;
+                EXPECT_EQ(doc.Title(), "");
+            }
             ASSERT_EQ(manager.LineId(), id);
             CAcquisitionMode& mode = *manager.Mode();
             ui.counts = {12, 7};
