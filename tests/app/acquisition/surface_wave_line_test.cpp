@@ -11,6 +11,7 @@
 #include "app/acquisition/acquisition_commands.h"
 #include "app/acquisition/mode_services.h"
 #include "app/formats/document.h"
+#include "app/formats/file_road_fixture.h"
 #include "app/record_arrival.h"
 #include "app/shell_services.h"
 #include "app/workspace.h"
@@ -55,17 +56,6 @@ protected:
         }
         return r.Check().empty();
     }
-};
-
-// A frame that keeps the titles it is given.
-class TitleFrame : public FrameServices {
-public:
-    void DocumentTitleChanged(const std::string& title) override { titles.push_back(title); }
-    void RecentFilesChanged() override {}
-    void RequestClose() override {}
-    void ShowAbout() override {}
-    StatusPanes* Status() override { return nullptr; }
-    std::vector<std::string> titles;
 };
 
 // The files of a folder and its subfolders, by their path under it, with their bytes.
@@ -134,7 +124,7 @@ TEST(AcquisitionLine, SurfaceWave2DLinesEachToTheirOwnDispersionCurves)
                 // The next line, of the same survey type: its screen is empty, and the frame's
                 // title names no gather of the last line.
                 const std::string last = doc.Title();
-                TitleFrame frame;
+                testing::TitleOnlyFrame frame;
                 OnAcquisitionMenu(ws, ui);
                 CommandContext ctx{ws, ui, doc, recent, nullptr, &frame};
                 ApplyPendingRecordTitle(ctx);
