@@ -370,11 +370,7 @@ public:
                            CTraveltimeSet::kMaxShots + g_.entryCount - files_ + std::max(0, made - CTraveltimeSet::kMaxShots));
         // A shot without a point has no curve in the set or the file: say how many, and why
         // where the run knows it.
-        std::vector<std::string> why;
-        for (size_t k = 0; k < curves_.size(); ++k) {
-            if (curves_[k].points.empty() && !why_[k].empty()) why.push_back(names_[k] + " (" + why_[k] + ")");
-        }
-        TellCurvesMissing(ui_, language_, static_cast<int>(empty), static_cast<int>(curves_.size()), g_.cmpList == 1, why);
+        TellCurvesMissing(ui_, language_, curves_, names_, why_, g_.cmpList == 1);
         if (announce && !curvesPath.empty()) TellCurvesMade(std::min(made, CTraveltimeSet::kMaxShots), curvesPath);
         // A dispersion image on show takes the new curve at its position; a shot's own picks stay.
         if (ws_.store.Params().recordKind == kRecordDispersion) MatchPicksToTraces(ws_);

@@ -114,6 +114,19 @@ void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed,
     ui.Message(text + CappedLines(language, why, kMoreFiles), MsgButtons::Ok, MsgIcon::Warning);
 }
 
+void TellCurvesMissing(UiHost& ui, int language, const std::vector<LineCurve>& curves,
+                       const std::vector<std::string>& names, const std::vector<std::string>& why, bool cmps)
+{
+    int empty = 0;
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < curves.size(); ++k) {
+        if (!curves[k].points.empty()) continue;
+        ++empty;
+        if (k < why.size() && !why[k].empty() && k < names.size()) lines.push_back(names[k] + " (" + why[k] + ")");
+    }
+    TellCurvesMissing(ui, language, empty, static_cast<int>(curves.size()), cmps, lines);
+}
+
 std::string WriteLineCurves(Workspace& ws, UiHost& ui, const std::string& name)
 {
     return WriteLineCurvesInto(ws, ui, {}, name);

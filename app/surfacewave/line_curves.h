@@ -38,6 +38,10 @@ void TellSourcesLeftOut(UiHost& ui, int language, int sources);
 // lines of `why` (those whose reason is known: "file (why)"), in one message; nothing otherwise.
 void TellCurvesMissing(UiHost& ui, int language, int withoutCurve, int analysed, bool cmps,
                        const std::vector<std::string>& why = {});
+// The same for a line's `curves`: those without a point are counted, and each whose reason is
+// known (why[k], for the file names[k]) is named with it.
+void TellCurvesMissing(UiHost& ui, int language, const std::vector<LineCurve>& curves,
+                       const std::vector<std::string>& names, const std::vector<std::string>& why, bool cmps);
 // The lines, each after a line break: the first 20, then one line "... and N more" with the
 // rest counted in `more` (English and Japanese "%d" texts of one and of several).
 struct MoreLinesText {

@@ -190,11 +190,7 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     const int made = static_cast<int>(curves.size()) - static_cast<int>(empty);
     TellSourcesLeftOut(ui, language,
                        CTraveltimeSet::kMaxShots + g.entryCount - files + std::max(0, made - CTraveltimeSet::kMaxShots));
-    std::vector<std::string> lines;
-    for (size_t k = 0; k < curves.size(); ++k) {
-        if (curves[k].points.empty() && !why[k].empty()) lines.push_back(names[k] + " (" + why[k] + ")");
-    }
-    TellCurvesMissing(ui, language, static_cast<int>(empty), static_cast<int>(curves.size()), false, lines);
+    TellCurvesMissing(ui, language, curves, names, why, false);
     return files;
 }
 
