@@ -387,18 +387,28 @@ MsgResult WxUiHost::DoMessage(const MessageRequest& request)
         if (dismissing_ || choice != 1) return DismissResult(request.buttons);
         return yesNo ? MsgResult::Yes : MsgResult::Ok;
     }
-    if (inWindow) {
+    const auto labelled = [this](wxMessageDialogBase& box) {
+        const int lang = Language();
+        const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
+        box.SetOKCancelLabels("OK", cancel);
+        box.SetYesNoCancelLabels(W(Msg(lang, "Yes", "はい")), W(Msg(lang, "No", "いいえ")), cancel);
+    };
+    wxWindow* const parent = Parent();
+    int answered = wxID_CANCEL;
+    if (inWindow || !parent) {
         // The generic box looks up an icon for every icon flag and has none for wxICON_NONE:
-        // without an icon flag it shows none.
-        wxGenericMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style & ~wxICON_NONE);
-        return inWindowAnswer(box);
+        // without an icon flag it shows none. Without a parent (the frame is minimised) it is
+        // centred on the work area, where the desktop's box would go to a free corner, partly
+        // below the screen's edge.
+        wxGenericMessageDialog box(parent, W(MessageBoxText(request.text)), caption, style & ~wxICON_NONE);
+        if (inWindow) return inWindowAnswer(box);
+        labelled(box);
+        answered = box.ShowModal();
+    } else {
+        wxMessageDialog box(parent, W(MessageBoxText(request.text)), caption, style);
+        labelled(box);
+        answered = box.ShowModal();
     }
-    wxMessageDialog box(Parent(), W(MessageBoxText(request.text)), caption, style);
-    const int lang = Language();
-    const wxString cancel = W(Msg(lang, "Cancel", "キャンセル"));
-    box.SetOKCancelLabels("OK", cancel);
-    box.SetYesNoCancelLabels(W(Msg(lang, "Yes", "はい")), W(Msg(lang, "No", "いいえ")), cancel);
-    const int answered = box.ShowModal();
     if (dismissing_) return DismissResult(request.buttons);  // ended by the program's close
     switch (answered) {
     case wxID_OK: return MsgResult::Ok;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -101,16 +102,22 @@ public:
         return true;
     }
 
-    // Every point of a grid over `w` (9 x 9, 4 pixels in from its edges) shows `w` itself:
-    // nothing covers any part of it, its OK button included.
+    // Every point of a grid over `w` (9 x 9, 4 pixels in from its edges) lies on the screen and
+    // shows `w` itself: nothing covers any part of it, its OK button included.
     bool InSight(Window w, std::string& why) const
     {
         int x = 0, y = 0, width = 0, height = 0;
         if (!Rect(w, x, y, width, height)) return false;
         const Window own = TopLevelOf(w);
+        const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));
+        const int screenHeight = DisplayHeight(display_, DefaultScreen(display_));
         for (int i = 0; i < 9; ++i) {
             for (int j = 0; j < 9; ++j) {
                 const int px = x + 4 + (width - 8) * i / 8, py = y + 4 + (height - 8) * j / 8;
+                if (px < 0 || py < 0 || px >= screenWidth || py >= screenHeight) {
+                    why = "off the screen at " + std::to_string(px) + "," + std::to_string(py);
+                    return false;
+                }
                 if (const Window top = TopAt(px, py); top != own) {
                     why = "covered at " + std::to_string(px) + "," + std::to_string(py) + " by window " +
                           std::to_string(top);
@@ -119,6 +126,13 @@ public:
             }
         }
         return true;
+    }
+
+    // Minimises `w` as the title bar's button does.
+    void Iconify(Window w) const
+    {
+        XIconifyWindow(display_, w, DefaultScreen(display_));
+        XFlush(display_);
     }
 
 private:
@@ -149,6 +163,8 @@ private:
 
 class FirstWindows : public ::testing::Test {
 protected:
+    explicit FirstWindows(const std::string& geometry = "1280x1024x24") : display_(geometry) {}
+
     void SetUp() override
     {
         // A window manager on a shared display would manage every other test's windows too.
@@ -224,6 +240,50 @@ TEST_F(FirstWindows, InSightAndEndedAtOnceUnderAWindowManager)
     EXPECT_EQ(profile.GetInt("General", "Language"), -1);
     EXPECT_FALSE(profile.GetInt("General", "LineName").has_value()) << ReadFileText(profilePath_);  // no line begun
     EXPECT_FALSE(profile.GetInt("General", "WindowW").has_value()) << ReadFileText(profilePath_);
+}
+
+// On the smallest screen the program is made for.
+class FirstWindowsOnASmallScreen : public FirstWindows {
+protected:
+    FirstWindowsOnASmallScreen() : FirstWindows("1024x768x24") {}
+};
+
+// A question that opens while the user has minimised the frame (here the exit question, as the
+// task bar's close asks it) lies wholly on the screen, its buttons in sight.
+TEST_F(FirstWindowsOnASmallScreen, AQuestionOverTheMinimisedFrameOpensOnTheScreen)
+{
+    WriteFileText(profilePath_, "[General]\nLanguage=-1\nLanguageRegister=1\n");
+    const std::string minimised = folder_.File("minimised");
+    const std::string report = folder_.File("report.txt");
+    const std::string frameTitle = "sample-shot.sg2 - Velkarine";
+    Child program;
+    // The record's description on opening is answered; the script goes on once the frame is down.
+    ASSERT_TRUE(program.Start({VELK_PROGRAM, std::string(VELK_SOURCE_DIR) + "/data/sample-shot.sg2"},
+                              ScriptedRun(display_, profilePath_, folder_.File("home"),
+                                          "answer OK; waitfile " + minimised + "; sleep 1000; report " + report + "; close"),
+                              folder_.File("output.txt")));
+    Window frame = 0;
+    for (int i = 0; i < 300 && frame == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        frame = screen_.Find(frameTitle);
+    }
+    ASSERT_NE(frame, 0u) << Output();
+    std::this_thread::sleep_for(3s);  // past the start panel's time, which restores the frame
+    frame = screen_.Find(frameTitle);
+    ASSERT_NE(frame, 0u) << Output();
+    screen_.Iconify(frame);
+    for (int i = 0; i < 100 && screen_.Find(frameTitle) != 0; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(screen_.Find(frameTitle), 0u) << "the frame is not minimised";
+    WriteFileText(minimised, "");
+    ExpectInSight("Velkarine", "minimised-frame-question.png");
+    EXPECT_NE(ReadFileText(report).find("iconized=1"), std::string::npos) << ReadFileText(report);
+    // In the middle of the screen, where the eye is, not in a far corner against its edge.
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(screen_.Rect(screen_.TopLevelOf(screen_.Find("Velkarine")), x, y, width, height));
+    EXPECT_LE(std::abs(2 * x + width - 1024), 1024 / 4) << x << "," << y << " " << width << "x" << height;
+    EXPECT_LE(std::abs(2 * y + height - 768), 768 / 4) << x << "," << y << " " << width << "x" << height;
+    EXPECT_NE(Output().find("message \"Are you sure you want to exit?\" -> (window)"), std::string::npos) << Output();
+    ExpectEndsOnRequest(program);
 }
 
 // Each program's start on a desktop (no record, the frame and its toolbar, menus and scrollbars
