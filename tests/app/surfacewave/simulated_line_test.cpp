@@ -690,7 +690,8 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
 // Each road runs with the ranges a user sets for such a spread: the phase of neighbouring
 // traces 2 m apart up to 25 Hz (above it the simulator's direct and head waves pull it by
 // 10-15 %: 62 % of c(f) to 40 Hz), slownesses of 2-8 s/km, and a list stack of both
-// directions (-500 to 500 m/s; a reverse shot's velocity is negative).
+// directions (-500 to 500 m/s; a reverse shot's velocity is negative); the CMP road also on
+// the member among the shots of a line.
 TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
 {
     testing::SimulatedLine shooter;
@@ -742,16 +743,23 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         if (ws.store.TraceCount() > 0) ui.AnswerDialog("COpenDataFileDlg");
         Run(cmd::kOpenSeg2);
     };
+    const auto cmpCurves = [&] {
+        ui.AnswerDialog("CCmpPhaseVelocityDlg");
+        ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Maximum frequency", "25"}});
+        Run(cmd::kGroupCmpDispersion);
+        return Result{setCurves()};
+    };
     struct Road {
         const char* name;
         bool list;
         std::function<Result()> run;
-        // The road's curves meet c(f). The pairs of one CMP (two per shot and separation) of a
-        // member of one or two shots follow its shot alone only: the beating of the body waves
-        // with the surface wave is not averaged out (5-58 % of c(f) at 4-25 Hz, at any bin,
-        // separations or offset; 62-94 % in mid-spread, 25-49 % at its ends, with ten more shots
-        // on the spread).
+        // The curves meet c(f), not only the shot's alone. A CMP takes two pairs a shot, and the
+        // simulator's direct and head waves beat with the surface wave by 10-15 % in each pair:
+        // the pairs of one or two shots leave 5-58 % of the points within 5 % of c(f) at any
+        // bin, separations or offset; those of the member among a line's shots 95-100 %.
         bool truth = true;
+        // The member among the shots of a line over the same spread, from this row on.
+        bool amongShots = false;
     };
     const std::vector<Road> roads = {
         {"Phase velocity (2D : automatic)", true, [&] { return Result{Curves()}; }},
@@ -762,14 +770,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              Run(cmd::kGroupCommonSourceDispersion);
              return Result{setCurves()};
          }},
-        {"Phase velocity (CMP)", true,
-         [&] {
-             ui.AnswerDialog("CCmpPhaseVelocityDlg");
-             ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Maximum frequency", "25"}});
-             Run(cmd::kGroupCmpDispersion);
-             return Result{setCurves()};
-         },
-         false},
+        {"Phase velocity (CMP)", true, cmpCurves, false, false},
         {"Velocity analysis (tau-p:constant velocity interval)", true,
          [&] {
              ui.AnswerDialog("CTauPVelocityRangeDlg", {{"Min. velocity", "-0.5"}, {"Max. velocity", "0.5"}});
@@ -796,6 +797,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              Run(cmd::kSpac2DFileGroup);
              return Result{{}, false};
          }},
+        {"Phase velocity (CMP) among the shots of a line", true, cmpCurves, true, true},
         {"Phase velocity-frequency transformation", false,
          [&] {
              open();
@@ -883,8 +885,21 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
             }
             ListTheLineLoosely();
             ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
+            bool amongShots = false;
             for (size_t r = 0; r < roads.size(); ++r) {
                 const Road& road = roads[r];
+                if (road.amongShots && !amongShots) {
+                    // Fifteen shots on each side, 3 m apart from 3 m beyond the member's.
+                    for (int k = 1; k <= 30; ++k) {
+                        const float source = k <= 15 ? -5.0f - 3.0f * static_cast<float>(k)
+                                                     : 51.0f + 3.0f * static_cast<float>(k - 15);
+                        ASSERT_TRUE(shooter.WriteShot((line / FormatC("shot%02d.sg2", k)).string(), source,
+                                                      static_cast<uint64_t>(10 + k)));
+                    }
+                    ListTheLineLoosely();
+                    ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
+                    amongShots = true;
+                }
                 const std::string where = std::string(road.name) + ", " + member.name + (reference ? " (alone)" : "");
                 ui.SetStrict(false);
                 ui.ClearCalls();
