@@ -685,8 +685,13 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
 // in the field (c(f) = 150 + 250 exp(-f / 10) m/s, receivers 0-46 m): a file of two shots (-5 m
 // and 51 m) and a shot from -5 m whose trace i starts 2 i ms late. Each road gives a curve per
 // shot it analyses (the first of several, said so), each within 5 % of c(f) on 90 % of its
-// points, or refuses with one of the common texts; roads that give a record of traces rather
-// than a curve give the first shot's, said so, or refuse.
+// points and of the curve of its shot alone, or refuses with one of the common texts; roads
+// that give a record of traces rather than a curve give the first shot's, said so, or refuse.
+// Each road runs with the ranges a user sets for such a spread: the phase of neighbouring
+// traces 2 m apart up to 25 Hz (above it the simulator's direct and head waves pull it by
+// 10-15 %: 62 % of c(f) to 40 Hz), slownesses of 2-8 s/km, and a list stack of both
+// directions (-500 to 500 m/s; a reverse shot's velocity is negative); the CMP road also on
+// the member among the shots of a line.
 TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
 {
     testing::SimulatedLine shooter;
@@ -738,30 +743,37 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         if (ws.store.TraceCount() > 0) ui.AnswerDialog("COpenDataFileDlg");
         Run(cmd::kOpenSeg2);
     };
+    const auto cmpCurves = [&] {
+        ui.AnswerDialog("CCmpPhaseVelocityDlg");
+        ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Maximum frequency", "25"}});
+        Run(cmd::kGroupCmpDispersion);
+        return Result{setCurves()};
+    };
     struct Road {
         const char* name;
         bool list;
         std::function<Result()> run;
+        // The curves meet c(f), not only the shot's alone. A CMP takes two pairs a shot, and the
+        // simulator's direct and head waves beat with the surface wave by 10-15 % in each pair:
+        // the pairs of one or two shots leave 5-58 % of the points within 5 % of c(f) at any
+        // bin, separations or offset; those of the member among a line's shots 95-100 %.
+        bool truth = true;
+        // The member among the shots of a line over the same spread, from this row on.
+        bool amongShots = false;
     };
     const std::vector<Road> roads = {
         {"Phase velocity (2D : automatic)", true, [&] { return Result{Curves()}; }},
         {"Phase velocity (common source)", true,
          [&] {
              ui.AnswerDialog("CPhaseVelocityDlg");
-             ui.AnswerDialog("CPhaseVelocityCurveDlg");
+             ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Maximum frequency", "25"}});
              Run(cmd::kGroupCommonSourceDispersion);
              return Result{setCurves()};
          }},
-        {"Phase velocity (CMP)", true,
-         [&] {
-             ui.AnswerDialog("CCmpPhaseVelocityDlg");
-             ui.AnswerDialog("CPhaseVelocityCurveDlg");
-             Run(cmd::kGroupCmpDispersion);
-             return Result{setCurves()};
-         }},
+        {"Phase velocity (CMP)", true, cmpCurves, false, false},
         {"Velocity analysis (tau-p:constant velocity interval)", true,
          [&] {
-             ui.AnswerDialog("CTauPVelocityRangeDlg");
+             ui.AnswerDialog("CTauPVelocityRangeDlg", {{"Min. velocity", "-0.5"}, {"Max. velocity", "0.5"}});
              Run(cmd::kGroupTauPVelocity);
              Result r;
              for (int k = 0; k < ws.store.TraceCount(); ++k) {
@@ -785,6 +797,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              Run(cmd::kSpac2DFileGroup);
              return Result{{}, false};
          }},
+        {"Phase velocity (CMP) among the shots of a line", true, cmpCurves, true, true},
         {"Phase velocity-frequency transformation", false,
          [&] {
              open();
@@ -793,7 +806,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         {"Velocity analysis (tau-p)", false,
          [&] {
              open();
-             ui.AnswerDialog("CTauPTransformDlg");
+             ui.AnswerDialog("CTauPTransformDlg", {{"Minimum p", "2"}, {"Maximum p", "8"}, {"Intervals", "0.05"}});
              ui.ClearCalls();
              Run(cmd::kVelocityAnalysisTauP);
              Result r;
@@ -847,11 +860,11 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         return (where / name).string();
     };
     // The share of a curve's points within 5 % of `truth` (a point of frequency 0: a velocity
-    // within 5 % of the range of c(f)).
+    // within 5 % of the range of c(f), in either direction).
     const auto share = [&](const std::vector<std::array<float, 2>>& points, const std::function<double(float)>& truth) {
         int near = 0;
         for (const auto& [f, v] : points) {
-            near += f > 0.0f ? std::fabs(v / truth(f) - 1.0) <= 0.05 : v >= 0.95 * c(1e9) && v <= 1.05 * c(0.0);
+            near += f > 0.0f ? std::fabs(v / truth(f) - 1.0) <= 0.05 : std::fabs(v) >= 0.95 * c(1e9) && std::fabs(v) <= 1.05 * c(0.0);
         }
         return static_cast<double>(near) / static_cast<double>(std::max<size_t>(points.size(), 1));
     };
@@ -872,8 +885,21 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
             }
             ListTheLineLoosely();
             ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
+            bool amongShots = false;
             for (size_t r = 0; r < roads.size(); ++r) {
                 const Road& road = roads[r];
+                if (road.amongShots && !amongShots) {
+                    // Fifteen shots on each side, 3 m apart from 3 m beyond the member's.
+                    for (int k = 1; k <= 30; ++k) {
+                        const float source = k <= 15 ? -5.0f - 3.0f * static_cast<float>(k)
+                                                     : 51.0f + 3.0f * static_cast<float>(k - 15);
+                        ASSERT_TRUE(shooter.WriteShot((line / FormatC("shot%02d.sg2", k)).string(), source,
+                                                      static_cast<uint64_t>(10 + k)));
+                    }
+                    ListTheLineLoosely();
+                    ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
+                    amongShots = true;
+                }
                 const std::string where = std::string(road.name) + ", " + member.name + (reference ? " (alone)" : "");
                 ui.SetStrict(false);
                 ui.ClearCalls();
@@ -907,7 +933,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                     continue;
                 }
                 // Each curve follows its shot's own curve (of the file alone; the first shot's when the
-                // road said so) and, where the road reaches it on one shot alone, c(f).
+                // road said so) and c(f).
                 const std::vector<Curve>& own = alone[r].curves;
                 const size_t shots = first ? std::min<size_t>(own.size(), 1) : own.size();
                 EXPECT_EQ(result.curves.size(), shots) << where;
@@ -932,7 +958,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                                 100.0 * againstTruth);
                     EXPECT_FALSE(curve.second.empty()) << where;
                     EXPECT_GE(againstShot, 0.9) << where << ", curve at " << curve.first << " m";
-                    if (share(shot.second, c) >= 0.9) {
+                    if (road.truth) {
                         EXPECT_GE(againstTruth, 0.9) << where << ", curve at " << curve.first << " m";
                     }
                 }
