@@ -303,22 +303,10 @@ void WriteShotAs(const std::string& path, int s, Layout layout)
         ASSERT_TRUE(WriteEightHeaderFile(path, rows, headers, line.receivers).ok);
         break;
     }
-    case Layout::Seg1: {
-        std::vector<uint8_t> b(1024, ' ');
-        const auto put = [&](size_t at, const std::string& text) {
-            std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-            b[at + text.size()] = 13;
-        };
-        put(31, "TQ560QX");
-        put(99, std::to_string(line.receivers));
-        put(102, std::to_string(line.samples));
-        put(107, "0.125");
-        put(114, "0");
-        for (int t = 0; t <= line.receivers; ++t)
-            for (int e = 0; e < line.samples; ++e) b.insert(b.end(), {static_cast<uint8_t>((t + e) % 100), 0});
-        testing::WriteFileBytes(path, b);
+    case Layout::Seg1:
+        testing::WriteFileBytes(path, testing::instrumentfixture::Seg1File(line.receivers, line.samples, "0.125",
+                                                                            [](int t, int e) { return (t + e) % 100; }));
         break;
-    }
     case Layout::Torvane9: testing::WriteFileText(path, testing::instrumentfixture::Torvane9Text("1000", "1000", "1000", 125, 2970)); break;
     }
 }
@@ -432,18 +420,15 @@ std::vector<AppendRoad> AppendTable()
 TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
 {
     const std::vector<AppendRoad> table = AppendTable();
-    std::vector<int> ids;
-    for (const AppendRoad& row : table) ids.push_back(row.id);
     for (const int road : testing::AppendRoads())
-        EXPECT_NE(std::find(ids.begin(), ids.end(), road), ids.end()) << "no row for the append road " << road;
+        EXPECT_NE(std::ranges::find(table, road, &AppendRoad::id), table.end()) << "no row for the append road " << road;
     for (const AppendRoad& row : table) {
         LineProgram program(ui, folder.Path());
         const std::string english = program.table.Find(row.id)->english;
         const std::string what = std::to_string(row.id) + " \"" + (english.empty() ? "recent file" : english) + "\"";
         SCOPED_TRACE(what);
         const std::string files = folder.File("roads/" + std::to_string(row.id));
-        std::filesystem::create_directories(files + "/read");
-        std::filesystem::create_directories(files + "/saved");
+        for (const char* where : {"/read", "/saved"}) std::filesystem::create_directories(files + where);
         // The row's own copy of the field shots, so that a road that writes over one fails alone.
         std::filesystem::copy(folder.File("line"), files + "/line");
         const auto shot = [&](int s) { return files + "/line/shot" + std::to_string(s + 1) + ".sg2"; };
