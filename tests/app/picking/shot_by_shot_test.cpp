@@ -282,9 +282,6 @@ TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
     }
 }
 
-// "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
-// hand, as times from their shots, as with the option on; the check mark stays off and the
-// drawing's time zero is the first sample on every record.
 // Traces selected with the mouse on a record of three appended shots: a click at a receiver two
 // shots share selects the trace clicked, not every shot's trace there; two traces of two shots so
 // selected are refused by "From two traces(cross correlation)", which names the shots clicked.
@@ -293,13 +290,6 @@ TEST_F(ShotByShot, TracesSelectedWithTheMouseAreOfTheShotsClicked)
     ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ASSERT_EQ(ws.store.TraceCount(), 72);
     Paint();
-    const auto selected = [&] {
-        std::vector<int> on;
-        for (int i = 0; i < ws.store.TraceCount(); ++i) {
-            if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) on.push_back(i);
-        }
-        return on;
-    };
     ASSERT_EQ(Run(cmd::kSelectTrace), 1);
     ASSERT_EQ(ws.display.editMode, 5);
     // Receiver 10 m holds a trace of shots a and b; 150 m only one of shot c.
@@ -309,13 +299,19 @@ TEST_F(ShotByShot, TracesSelectedWithTheMouseAreOfTheShotsClicked)
     ASSERT_GE(c150, 0);
     Click(OnTrace(a10, 60.0));
     Click(OnTrace(c150, 60.0));
-    EXPECT_EQ(selected(), (std::vector<int>{a10, c150}));
+    std::vector<int> selected;
+    for (int i = 0; i < ws.store.TraceCount(); ++i)
+        if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) selected.push_back(i);
+    EXPECT_EQ(selected, (std::vector<int>{a10, c150}));
     ui.messages.clear();
     Run(cmd::kPhaseFromTwoTraces);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"The selected traces are of different shots (sources 27.50 m and "
                                                     "147.50 m): select 2 traces of one shot !"});
 }
 
+// "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
+// hand, as times from their shots, as with the option on; the check mark stays off and the
+// drawing's time zero is the first sample on every record.
 TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 {
     const std::map<Trace, float> alone = AlonePicks();
@@ -734,9 +730,9 @@ TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
         EXPECT_EQ(Run(cmd::kSaveRostrelFile), 1);
         auto set = std::make_unique<CTraveltimeSet>();
         const std::string path = out + "/saved" + std::to_string(before + 1) + ".vs";
-        std::map<Trace, float> picks;
         const int shots = ReadTraveltimeText(*set, path);
         EXPECT_GT(shots, 0) << path;
+        std::map<Trace, float> picks;
         for (int s = 0; s < shots; ++s)
             for (int k = 0; k < set->pickCount[s]; ++k)
                 picks[{std::lround(set->sourcePosition[s] * 100), std::lround(set->X(s, k) * 100)}] = set->T(s, k);
