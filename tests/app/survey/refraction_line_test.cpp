@@ -284,18 +284,10 @@ void WriteShotAs(const std::string& path, int s, Layout layout)
     line.delayMs = shot.delayMs;
     switch (layout) {
     case Layout::Seg2: ASSERT_TRUE(testing::WriteFieldShot(path, s)); break;
-    case Layout::Seg2Packed20: {
+    case Layout::Seg2Packed20:
         ASSERT_TRUE(testing::WriteFieldShot(path, s));
-        std::vector<uint8_t> bytes = testing::ReadFileBytes(path);
-        const int traces = bytes[6] | bytes[7] << 8;
-        for (int k = 0; k < traces; ++k) {
-            const size_t at = 32 + 4 * static_cast<size_t>(k);
-            const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
-            bytes[pointer + 12] = 3;  // the data code
-        }
-        testing::WriteFileBytes(path, bytes);
+        testing::DeclareDataCode(path, 3);
         break;
-    }
     case Layout::EightHeader: {
         Matrix2D<float> rows(0, line.receivers - 1, 0, line.samples - 1);
         std::vector<CTraceHeader> headers(static_cast<size_t>(line.receivers));
