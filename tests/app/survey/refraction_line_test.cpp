@@ -359,13 +359,6 @@ struct AppendRoad {
     std::function<void(AnsweringHost&, LineProgram&, const std::string&, int)> answer = {};
 };
 
-void AppendAnswers(AnsweringHost& ui, const std::string& path)
-{
-    ui.files = {path};
-    ui.dialogFields.clear();
-    ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
-}
-
 std::vector<AppendRoad> AppendTable()
 {
     const auto source = [](int s) { return FormatC("%.1f", testing::kFieldShots[static_cast<size_t>(s)].source); };
@@ -432,21 +425,16 @@ TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
         }
         const std::map<std::string, std::string> read = FilesUnder(files + "/read");
 
-        // The first shot on show, the others appended through the road.
+        // The first shot on show, the others appended through the road ("Append to present data").
         const auto openAndAppend = [&] {
             ASSERT_EQ(Open(program, shot(0), false), 1);
-            if (row.allAtOnce) {
-                AppendAnswers(ui, appended.front());
-                ui.files = appended;
+            for (int s = 1; s < 3; s += row.allAtOnce ? 2 : 1) {
+                const std::string& path = appended[static_cast<size_t>(s - 1)];
+                ui.files = row.allAtOnce ? appended : std::vector<std::string>{path};
                 ui.folder = files + "/read";
+                ui.dialogFields = {{"COpenDataFileDlg", {{"File", "#1"}}}};
+                if (row.answer) row.answer(ui, program, path, s);
                 program.Run(row.id);
-            } else {
-                for (int s = 1; s < 3; ++s) {
-                    const std::string& path = appended[static_cast<size_t>(s - 1)];
-                    AppendAnswers(ui, path);
-                    if (row.answer) row.answer(ui, program, path, s);
-                    program.Run(row.id);
-                }
             }
         };
         openAndAppend();
