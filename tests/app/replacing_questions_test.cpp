@@ -3,39 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/answering_host.h"
-#include "app/command_table.h"
 #include "app/dsp/trace_edit_menu.h"
-#include "app/formats/document.h"
-#include "app/formats/file_commands.h"
-#include "app/formats/seg2_commands.h"
 #include "app/picking/pick_commands.h"
-#include "app/simulated_line.h"
-#include "app/survey/batch_commands.h"
-#include "app/view/edit_controller.h"
+#include "app/shot_files_fixture.h"
 #include "app/view/interactive_edit.h"
-#include "app/view/plot_mapping.h"
-#include "app/view/record_drawing.h"
-#include "app/workspace.h"
-#include "formats/format_support.h"
-#include "platform/profile.h"
-#include "platform/recent_files.h"
-#include "tools/fake_launcher.h"
 #include "tools/test_support.h"
 
 namespace velk {
 namespace {
 
 using testing::ReadFileText;
-using testing::SimulatedLine;
-using testing::TempFolder;
 
 // Answers as AnsweringHost does; once `pressReturn` is set, every question is answered with
 // Return: the button with the focus, No where the question put the focus on No.
@@ -60,35 +45,18 @@ protected:
     }
 };
 
-class ReplacingQuestions : public ::testing::Test {
+class ReplacingQuestions : public testing::ShotFilesFixture<ReturnHost> {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(out);
+        ShotFilesFixture::SetUp();
         // Two shots of a refraction line, 24 receivers each, with their own sources and delays.
-        for (const auto& [name, source, delay] : {std::tuple{"a.sg2", 27.5f, 0.0f}, {"b.sg2", 87.5f, 20.0f}}) {
-            SimulatedLine line;
-            line.spacing = 5.0f;
-            line.delayMs = delay;
-            ASSERT_TRUE(line.WriteShot(folder.File(name), source, static_cast<uint64_t>(source)));
-        }
-        ws.startup.language = -1;
-        ws.diagnostics = std::make_shared<MemoryLogSink>();
-        ws.launcher = std::make_unique<FakeLauncher>();
-        ws.InitForView(out);
-        RegisterFileFormats(doc.Formats());
-    }
-    int Run(int id)
-    {
-        CommandContext ctx{ws, ui, doc, recent};
-        return RunCommand(table, id, ctx);
+        for (const testing::ShotFile& s : {testing::kShotFiles[0], testing::kShotFiles[1]}) ASSERT_TRUE(Write(s));
     }
     void OpenBothShots()
     {
-        ui.files = {folder.File("a.sg2")};
-        ASSERT_EQ(Run(cmd::kOpenSeg2), 1);
-        ui.files = {folder.File("b.sg2")};
-        ASSERT_EQ(Run(cmd::kAppendSelectedFiles), 1);
+        ASSERT_EQ(Open({"a.sg2"}), 1);
+        ASSERT_EQ(Open({"b.sg2"}, cmd::kAppendSelectedFiles), 1);
         ASSERT_EQ(ws.store.TraceCount(), 48);
     }
     // Each trace's source and delay.
@@ -99,23 +67,6 @@ protected:
         h.resize(static_cast<size_t>(ws.store.TraceCount()));
         return h;
     }
-    void ClickTraceOne()
-    {
-        const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
-        const LPoint p = m.At(m.AlongTime(10.0), TraceAlongDistance(ws, 0));
-        ws.editController.OnMouseMove(ws, ui, p);
-        ws.editController.OnLButtonDown(ws, ui, p);
-        ws.editController.OnLButtonUp(ws, ui, p);
-    }
-
-    TempFolder folder;
-    const std::string out = folder.File("out");
-    CommandTable table = BuildCommandTable();
-    ReturnHost ui;
-    Profile profile = Profile::FromText("[General]\nMAXTRACES=128\n");
-    Workspace ws{profile, ui};
-    CVelkarineDoc doc{ws};
-    RecentFileList recent;
 };
 
 TEST_F(ReplacingQuestions, ReturnAnswersNoAndKeepsTheData)
@@ -131,6 +82,13 @@ TEST_F(ReplacingQuestions, ReturnAnswersNoAndKeepsTheData)
     const auto headersKept = [&] { EXPECT_EQ(Headers(), before); };
     const std::string delays = "The traces carry several delays (0.0 to 20.0 msec)";
     const std::string shots = "The record holds the traces of 2 shots, each with its own source.\n";
+    // Command `id` with `field` of its dialog set to `value`, then OK.
+    const auto withField = [this](const char* dialog, const char* field, const char* value, int id) {
+        return [=, this] {
+            ui.dialogFields = {{dialog, {{field, value}}}};
+            Run(id);
+        };
+    };
     const Road roads[] = {
         {"Save first arrival data as a Rostrel file, named as a record",
          [&] {
@@ -141,28 +99,16 @@ TEST_F(ReplacingQuestions, ReturnAnswersNoAndKeepsTheData)
          },
          misnamed + " is not a traveltime data file.\nReplace it?",
          [&] { EXPECT_TRUE(ReadFileText(misnamed) == ReadFileText(record)) << "the record was replaced"; }},
-        {"Edit pre-trigger",
-         [&] {
-             ui.dialogFields = {{"CPretriggerDlg", {{"Pre-trigger", "5"}}}};
-             Run(cmd::kEditPretrigger);
-         },
+        {"Edit pre-trigger", withField("CPretriggerDlg", "Pre-trigger", "5", cmd::kEditPretrigger),
          delays + ". Write the pre-trigger 5.0 msec into every trace ?", headersKept},
-        {"Input source location etc.",
-         [&] {
-             ui.dialogFields = {{"CSourceLocationDlg", {{"Source location", "50"}}}};
-             Run(cmd::kInputSourceLocation);
-         },
+        {"Input source location etc.", withField("CSourceLocationDlg", "Source location", "50", cmd::kInputSourceLocation),
          shots + "Write the source location 50.00 m into every trace ?", headersKept},
-        {"Edit geometry",
-         [&] {
-             ui.dialogFields = {{"CGeometryDlg", {{"Shot coordinate", "50"}}}};
-             Run(cmd::kEditGeometry);
-         },
+        {"Edit geometry", withField("CGeometryDlg", "Shot coordinate", "50", cmd::kEditGeometry),
          shots + "Write the source location 50.00 m into every trace ?", headersKept},
         {"Point shot-mark by a mouse",
          [&] {
              Run(cmd::kPointShotMark);
-             ClickTraceOne();
+             Click(OnTrace(0, 10.0));
          },
          delays + ". Shift every trace to the shot mark and set every delay to 0 ?", headersKept},
     };

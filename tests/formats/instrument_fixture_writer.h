@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velk::testing::instrumentfixture {
@@ -177,6 +178,22 @@ inline Bytes KeshFile(int16_t traces, int16_t samples, const std::vector<std::ve
         b.resize(at + 20, 0);
         for (float v : trace) PutF32(b, b.size(), v);
     }
+    return b;
+}
+
+// A 560QX file: the model, channel and sample counts, interval and delay texts (each ended by a
+// CR) in a 1024-byte header of blanks, then `channels` + 1 traces of int16, trace t sample e =
+// value(t, e).
+inline Bytes Seg1File(int channels, int samples, const std::string& intervalMs, int (*value)(int, int))
+{
+    Bytes b(1024, ' ');
+    for (const auto& [at, text] : {std::pair<size_t, std::string>{31, "TQ560QX"}, {99, std::to_string(channels)},
+                                   {102, std::to_string(samples)}, {107, intervalMs}, {114, "0"}}) {
+        PutText(b, at, text);
+        b[at + text.size()] = 13;
+    }
+    for (int t = 0; t <= channels; ++t)
+        for (int e = 0; e < samples; ++e) PutI16(b, b.size(), static_cast<int16_t>(value(t, e)));
     return b;
 }
 

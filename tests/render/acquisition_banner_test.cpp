@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/acquisition/acquisition_menu_commands.h"
 #include "app/acquisition/acquisition_screen.h"
@@ -24,83 +25,16 @@
 namespace velk {
 namespace {
 
-// The window's picture, `width` pixels wide; `status` alone: only the status text, where the
-// screen puts it.
-wxImage Paint(render::Harness& h, int width, const std::string& status = {})
-{
-    wxBitmap bitmap(width, 580, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        WxDcCanvas canvas(dc, h.Mapping());
-        RecordPaint paint{canvas, nullptr, false, {}, {}};
-        paint.visibleRight = static_cast<int32_t>(width / h.Mapping().pixelsPerUnitX);
-        if (status.empty()) OnDraw(paint, h.ws());
-        if (!status.empty()) h.ws().acquisitionDevice.UpdateStatusBar(canvas, h.ws().startup.language, 1.0f, status, "");
-        canvas.Flush();
-    }
-    return bitmap.ConvertToImage();
-}
-
-// A microtremor line with its twenty records taken and the last one on show, at the frame's
-// default width (810 pixels) and at 843, in English and in Japanese: nothing else inks within 8
-// pixels of the status text "Next ID=21(20/20)" (the banner keeps a gap or takes another row),
-// and the next paint is the same.
-TEST(AcquisitionBanner, ClearOfTheStatusTextAsTheCanvasDrawsIt)
-{
-    if (!wxTheApp || !std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (Xvfb) for the render test";
-    for (const int language : {-1, 1}) {
-        for (const int width : {810, 843}) {
-            render::Harness h(render::ParseOptions({"traces=24", "samples=1000", "interval_us=100", "hscale=18"}));
-            Workspace& ws = h.ws();
-            ws.startup.acquisitionMode = ws.startup.instrumentMenu = 1;
-            ws.startup.language = language;
-            ws.acquisitionDevice.acquisitionScreen = 1;
-            ws.settings.xOrg0 = 300;  // the frame's place on the acquisition screen
-            ws.settings.yOrg0 = 200;
-            FakeModeServices services;
-            testing::TempFolder folder;
-            CAcquisitionManager& manager = ws.CreateAcquisitionManager();
-            manager.Attach(MakeModeContext(ws, &services));
-            manager.dataFolder = folder.Path();
-            manager.surveyType = 5;
-            ASSERT_EQ(manager.CreateMode(), 1);
-            manager.Mode()->targetCount = 20;
-            ws.fileGroup.entryCount = 20;
-            ws.acquisitionDevice.NextID = 21;
-
-            const wxImage shown = Paint(h, width), alone = Paint(h, width, "Next ID=21(20/20)");
-            const std::string name = (language == 1 ? "ja-" : "en-") + std::to_string(width);
-            shown.SaveFile(wxString::FromUTF8(gui::ShotPath("acquisition-banner-" + name + ".png")), wxBITMAP_TYPE_PNG);
-            int left = width, right = -1, top = 580, bottom = -1;
-            for (int y = 0; y < 580; ++y)
-                for (int x = 0; x < width; ++x)
-                    if (alone.GetRed(x, y) < 160) {
-                        left = std::min(left, x), right = std::max(right, x);
-                        top = std::min(top, y), bottom = std::max(bottom, y);
-                    }
-            ASSERT_GT(right, left) << name;
-            int strays = 0;
-            for (int y = top - 2; y <= bottom + 2; ++y)
-                for (int x = left - 8; x <= std::min(right + 8, width - 1); ++x)
-                    strays += shown.GetRed(x, y) != alone.GetRed(x, y) ? 1 : 0;
-            EXPECT_EQ(strays, 0) << name;
-            const wxImage again = Paint(h, width);
-            EXPECT_EQ(std::memcmp(again.GetData(), shown.GetData(), static_cast<size_t>(width) * 580 * 3), 0) << name;
-        }
-    }
-}
-
-// What a paint draws: the whole screen, or one of its texts alone where the screen puts it.
-enum class Part { Screen, Guide, Banner };
+// What a paint draws: the whole screen, or one of its texts alone where the screen puts it (the
+// status text: that of the line's last record taken, "Next ID=21(20/20)").
+enum class Part { Screen, Status, Guide, Banner };
 
 // The picture of a window `window` pixels wide on a bitmap `bitmap` pixels wide (wider: what
-// lies past the window's edge).
-wxImage PaintPart(render::Harness& h, Part part, int window, int height, int bitmap)
+// lies past the window's edge; 0: as wide as the window).
+wxImage PaintPart(render::Harness& h, Part part, int window, int height = 580, int bitmap = 0)
 {
     Workspace& ws = h.ws();
-    wxBitmap picture(bitmap, height, 24);
+    wxBitmap picture(bitmap > 0 ? bitmap : window, height, 24);
     {
         wxMemoryDC dc(picture);
         dc.SetBackground(*wxWHITE_BRUSH);
@@ -111,6 +45,7 @@ wxImage PaintPart(render::Harness& h, Part part, int window, int height, int bit
         const int language = ws.startup.language;
         const ModeScreenTexts mode = ModeTexts(ws);
         if (part == Part::Screen) OnDraw(paint, ws);
+        if (part == Part::Status) ws.acquisitionDevice.UpdateStatusBar(canvas, language, 1.0f, "Next ID=21(20/20)", "");
         if (part == Part::Guide) {
             CAcquisitionDevice alone;  // without the monitor's amplitude
             alone.UpdateStatusBar(canvas, language, 1.0f, "", mode.guide, GuideTextPlace(paint, ws));
@@ -142,27 +77,35 @@ Ink InkOf(const wxImage& image)
     return ink;
 }
 
+// The pixels within 8 of `ink` beside it (2 above and below) where `shown` differs from `alone`,
+// and those where `alone` inks and `shown` does not.
+std::pair<int, int> StraysAndMissing(const wxImage& shown, const wxImage& alone, const Ink& ink)
+{
+    int strays = 0, missing = 0;
+    for (int y = std::max(ink.top - 2, 0); y <= std::min(ink.bottom + 2, shown.GetHeight() - 1); ++y)
+        for (int x = std::max(ink.left - 8, 0); x <= std::min(ink.right + 8, shown.GetWidth() - 1); ++x) {
+            strays += shown.GetRed(x, y) != alone.GetRed(x, y) ? 1 : 0;
+            missing += alone.GetRed(x, y) < 160 && shown.GetRed(x, y) >= 160 ? 1 : 0;
+        }
+    return {strays, missing};
+}
+
 // The guide text and the line banner on the screen as it stands: each (where there is one)
 // inks in sight, and nothing else inks within 8 pixels beside it (2 above and below: the rows
 // of the screen's texts keep their own spacing). Saves the picture as `name`.
 void ExpectTextsClearAndInSight(render::Harness& h, int width, int height, const std::string& name)
 {
-    const wxImage shown = PaintPart(h, Part::Screen, width, height, width);
+    const wxImage shown = PaintPart(h, Part::Screen, width, height);
     shown.SaveFile(wxString::FromUTF8(gui::ShotPath("acquisition-texts-" + name + ".png")), wxBITMAP_TYPE_PNG);
     for (const Part part : {Part::Guide, Part::Banner}) {
-        const wxImage alone = PaintPart(h, part, width, height, width);
+        const wxImage alone = PaintPart(h, part, width, height);
         const Ink ink = InkOf(alone), whole = InkOf(PaintPart(h, part, width, height, 3 * width));
         const char* what = part == Part::Guide ? "guide text" : "line banner";
         EXPECT_TRUE(whole.Any() || part == Part::Guide) << name << ": no line banner";
         if (!whole.Any()) continue;
         EXPECT_TRUE(ink.Any() && ink.right == whole.right && ink.left == whole.left)
             << name << ": the " << what << " inks to x = " << whole.right << " of a window " << width << " wide";
-        int strays = 0, missing = 0;
-        for (int y = std::max(ink.top - 2, 0); y <= std::min(ink.bottom + 2, height - 1); ++y)
-            for (int x = std::max(ink.left - 8, 0); x <= std::min(ink.right + 8, width - 1); ++x) {
-                strays += shown.GetRed(x, y) != alone.GetRed(x, y) ? 1 : 0;
-                missing += alone.GetRed(x, y) < 160 && shown.GetRed(x, y) >= 160 ? 1 : 0;
-            }
+        const auto [strays, missing] = StraysAndMissing(shown, alone, ink);
         EXPECT_EQ(missing, 0) << name << ": the " << what << " is not on the screen";
         EXPECT_EQ(strays, 0) << name << ": other ink beside the " << what;
     }
@@ -192,6 +135,28 @@ struct AcquisitionScreen {
     FakeModeServices services;
     testing::TempFolder folder;
 };
+
+// A microtremor line with its twenty records taken and the last one on show, at the frame's
+// default width (810 pixels) and at 843, in English and in Japanese: nothing else inks within 8
+// pixels of the status text "Next ID=21(20/20)" (the banner keeps a gap or takes another row),
+// and the next paint is the same.
+TEST(AcquisitionBanner, ClearOfTheStatusTextAsTheCanvasDrawsIt)
+{
+    if (!wxTheApp || !std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (Xvfb) for the render test";
+    for (const int language : {-1, 1}) {
+        for (const int width : {810, 843}) {
+            AcquisitionScreen screen(language, 5, {"traces=24", "samples=1000", "interval_us=100", "hscale=18"});
+            const wxImage shown = PaintPart(screen.h, Part::Screen, width), alone = PaintPart(screen.h, Part::Status, width);
+            const std::string name = (language == 1 ? "ja-" : "en-") + std::to_string(width);
+            shown.SaveFile(wxString::FromUTF8(gui::ShotPath("acquisition-banner-" + name + ".png")), wxBITMAP_TYPE_PNG);
+            const Ink ink = InkOf(alone);
+            ASSERT_GT(ink.right, ink.left) << name;
+            EXPECT_EQ(StraysAndMissing(shown, alone, ink).first, 0) << name;
+            const wxImage again = PaintPart(screen.h, Part::Screen, width);
+            EXPECT_EQ(std::memcmp(again.GetData(), shown.GetData(), static_cast<size_t>(width) * 580 * 3), 0) << name;
+        }
+    }
+}
 
 // Rows: a refraction line's record maximised (1280 and 1920 pixels), the time scale enlarged by
 // the Right arrow step by step, in English and Japanese; the guide "Source=20/20 finished" and

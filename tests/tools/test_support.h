@@ -98,6 +98,19 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Every trace of the SEG-2 file at `path` declares the data format `code`.
+inline void DeclareDataCode(const std::string& path, uint8_t code)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const int traces = bytes[6] | bytes[7] << 8;
+    for (int k = 0; k < traces; ++k) {
+        const size_t at = 32 + 4 * static_cast<size_t>(k);
+        const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
+        bytes[pointer + 12] = code;
+    }
+    WriteFileBytes(path, bytes);
+}
+
 // Sets (or, with nullptr, unsets) an environment variable for one scope.
 class ScopedEnv {
 public:

@@ -15,6 +15,7 @@
 #include "app/formats/seg1_segy_gpr_commands.h"
 #include "app/workspace.h"
 #include "formats/gpr_radar.h"
+#include "formats/instrument_fixture_writer.h"
 #include "formats/seg2.h"
 #include "formats/segy_reference.h"
 #include "platform/profile.h"
@@ -183,23 +184,7 @@ TEST(SegYRoads, NoIntervalIsRefusedOnBothRoads)
 
 std::vector<uint8_t> Seg1File(int channels, int samples)
 {
-    std::vector<uint8_t> b(1024, ' ');
-    auto put = [&](size_t at, const std::string& text) {
-        std::memcpy(&b[at], text.data(), text.size());
-        b[at + text.size()] = 13;
-    };
-    put(31, "TQ560QX");
-    put(99, std::to_string(channels));
-    put(102, std::to_string(samples));
-    put(107, "0.5");
-    put(114, "0");
-    for (int t = 0; t <= channels; ++t) {
-        for (int e = 0; e < samples; ++e) {
-            b.push_back(static_cast<uint8_t>(t * 10 + e));
-            b.push_back(0);
-        }
-    }
-    return b;
+    return testing::instrumentfixture::Seg1File(channels, samples, "0.5", [](int t, int e) { return t * 10 + e; });
 }
 
 TEST(Seg1Roads, FileOpenNamesTheInstrumentAndReads)

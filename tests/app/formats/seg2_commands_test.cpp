@@ -39,6 +39,7 @@
 namespace velk {
 namespace {
 
+using velk::testing::DeclareDataCode;
 using velk::testing::ReadFileBytes;
 using velk::testing::TempFolder;
 
@@ -452,19 +453,6 @@ TEST(SaveSeg2, AFailedSaveSaysSoAndTheOldFileStays)
     AtomicFileWriter::SetFaultInjector({});
     EXPECT_EQ(ReadFileBytes(old), oldBytes);
     EXPECT_EQ(f.folder.Entries(), before) << "no temporary file is left";
-}
-
-// Every trace of a SEG-2 file declares the data format `code`.
-void DeclareDataCode(const std::string& path, uint8_t code)
-{
-    std::vector<uint8_t> bytes = ReadFileBytes(path);
-    const int traces = bytes[6] | bytes[7] << 8;
-    for (int k = 0; k < traces; ++k) {
-        const size_t at = 32 + 4 * static_cast<size_t>(k);
-        const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
-        bytes[pointer + 12] = code;
-    }
-    velk::testing::WriteFileBytes(path, bytes);
 }
 
 TEST(Packed20Road, HeadersComeFromTheArrays)

@@ -31,6 +31,7 @@
 #include "app/picking/pick_commands.h"
 #include "app/picking/pick_matching.h"
 #include "app/picking/several_shots.h"
+#include "app/shot_files_fixture.h"
 #include "app/simulated_line.h"
 #include "app/dsp/trace_edit_menu.h"
 #include "app/dsp/velocity_filter_commands.h"
@@ -60,51 +61,22 @@ namespace velk {
 namespace {
 
 using testing::AnsweringHost;
-using testing::SimulatedLine;
 using testing::ReadFileText;
-using testing::TempFolder;
 
-// The three shots of the line: 24 receivers 5 m apart from `first`, the source and the delay.
-struct FieldShot {
-    const char* name;
-    float first;
-    float source;
-    float delayMs;
-};
-constexpr FieldShot kShots[] = {{"a.sg2", 0.0f, 27.5f, 0.0f}, {"b.sg2", 0.0f, 87.5f, 20.0f}, {"c.sg2", 60.0f, 147.5f, 15.0f}};
+using FieldShot = testing::ShotFile;
+constexpr const FieldShot (&kShots)[3] = testing::kShotFiles;
+
+// The field line's shots at -2.5, 27.5 and 87.5 m, the first two over the same 24 receivers.
+constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
 
 using Trace = std::pair<int32_t, int32_t>;  // source, receiver (hundredths)
 
-class ShotByShot : public ::testing::Test {
+class ShotByShot : public testing::ShotFilesFixture<AnsweringHost> {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(out);
+        ShotFilesFixture::SetUp();
         for (const FieldShot& s : kShots) ASSERT_TRUE(Write(s));
-        ws.startup.language = -1;
-        ws.diagnostics = std::make_shared<MemoryLogSink>();
-        ws.launcher = std::make_unique<FakeLauncher>();
-        ws.InitForView(out);
-        RegisterFileFormats(doc.Formats());
-    }
-    bool Write(const FieldShot& s)
-    {
-        SimulatedLine line;
-        line.spacing = 5.0f;
-        line.firstReceiver = s.first;
-        line.delayMs = s.delayMs;
-        return line.WriteShot(folder.File(s.name), s.source, static_cast<uint64_t>(std::fabs(s.source)));
-    }
-    int Run(int id)
-    {
-        CommandContext ctx{ws, ui, doc, recent};
-        return RunCommand(table, id, ctx);
-    }
-    int Open(const std::vector<std::string>& names, int road = cmd::kOpenSeg2)
-    {
-        ui.files.clear();
-        for (const std::string& n : names) ui.files.push_back(folder.File(n));
-        return Run(road);
     }
     void Paint()
     {
@@ -132,35 +104,19 @@ protected:
         }
         return alone;
     }
-    // The logical point of a raw time on the line of trace i, `across` units off it (toward
-    // the next trace for a positive value), as the paint placed it.
-    LPoint OnTrace(int i, double rawTime, int across = 0) const
+    // The trace of the shot at `source` at `receiver` (hundredths), or -1.
+    int TraceAt(int32_t source, int32_t receiver) const
     {
-        const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
-        return m.At(m.AlongTime(rawTime), TraceAlongDistance(ws, i) + across);
-    }
-    // The trace the status bar names at `p` (pane 4, "%d:amp.=...").
-    int Named(LPoint p)
-    {
-        for (const PaneText& pane : ws.editController.OnMouseMove(ws, ui, p).panes)
-            if (pane.pane == 4) return std::stoi(pane.text);
+        for (int i = 0; i < ws.store.TraceCount(); ++i)
+            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
         return -1;
     }
-    void Click(LPoint p)
+    // `first` opened, then `rest` appended to it ("Append selected files").
+    void OpenAppended(const std::string& first, const std::vector<std::string>& rest)
     {
-        Named(p);
-        ws.editController.OnLButtonDown(ws, ui, p);
-        ws.editController.OnLButtonUp(ws, ui, p);
+        ASSERT_EQ(Open({first}), 1);
+        ASSERT_EQ(Open(rest, cmd::kAppendSelectedFiles), 1);
     }
-
-    TempFolder folder;
-    const std::string out = folder.File("out");
-    CommandTable table = BuildCommandTable();
-    AnsweringHost ui;
-    Profile profile = Profile::FromText("[General]\nMAXTRACES=128\n");
-    Workspace ws{profile, ui};
-    CVelkarineDoc doc{ws};
-    RecentFileList recent;
     RecordingCanvas canvas;
 };
 
@@ -186,8 +142,7 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
     ws.display.editMode = 0;
     ws.traveltimeSet.shotCount = 0;
     ws.traveltimeSet.hasData = 0;
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ASSERT_EQ(ws.store.TraceCount(), 72);
     ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
     Paint();
@@ -242,9 +197,7 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
     // A pick line dragged from shot b's trace at 10 m to 20 m picks shot b's traces only: shot
     // a's traces on the lines it crosses keep their picks.
     ws.editController.continuousPicking = 1;
-    int atB20 = -1;
-    for (int i = 0; i < 72; ++i)
-        if (Header(i).receiverHundredths == 2000 && Header(i).sourceHundredths == 8750) atB20 = i;
+    const int atB20 = TraceAt(8750, 2000);
     ASSERT_GE(atB20, 0);
     const std::map<Trace, float> beforeDrag = Picks();
     ws.editController.OnLButtonDown(ws, ui, OnTrace(atB, between));
@@ -265,11 +218,9 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
 // same. The first arrival file, one shot's picks by receiver, is neither written nor read there.
 TEST_F(ShotByShot, ARecordOfSeveralShotsKeepsEachShotsPicksThroughItsFiles)
 {
-    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
     for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
     const auto append = [&] {
-        ASSERT_EQ(Open({"m.sg2"}), 1);
-        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        OpenAppended("m.sg2", {"n.sg2", "p.sg2"});
         ASSERT_EQ(ws.store.TraceCount(), 72);
     };
     ui.saveFolder = out;
@@ -331,47 +282,36 @@ TEST_F(ShotByShot, AClickPicksTheTraceTheStatusBarNames)
     }
 }
 
-// "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
-// hand, as times from their shots, as with the option on; the check mark stays off and the
-// drawing's time zero is the first sample on every record.
 // Traces selected with the mouse on a record of three appended shots: a click at a receiver two
 // shots share selects the trace clicked, not every shot's trace there; two traces of two shots so
 // selected are refused by "From two traces(cross correlation)", which names the shots clicked.
 TEST_F(ShotByShot, TracesSelectedWithTheMouseAreOfTheShotsClicked)
 {
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ASSERT_EQ(ws.store.TraceCount(), 72);
     Paint();
-    const auto trace = [&](int32_t source, int32_t receiver) {
-        for (int i = 0; i < ws.store.TraceCount(); ++i) {
-            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
-        }
-        return -1;
-    };
-    const auto selected = [&] {
-        std::vector<int> on;
-        for (int i = 0; i < ws.store.TraceCount(); ++i) {
-            if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) on.push_back(i);
-        }
-        return on;
-    };
     ASSERT_EQ(Run(cmd::kSelectTrace), 1);
     ASSERT_EQ(ws.display.editMode, 5);
     // Receiver 10 m holds a trace of shots a and b; 150 m only one of shot c.
-    const int a10 = trace(2750, 1000), c150 = trace(14750, 15000);
+    const int a10 = TraceAt(2750, 1000), c150 = TraceAt(14750, 15000);
     ASSERT_GE(a10, 0);
-    ASSERT_GE(trace(8750, 1000), 0);
+    ASSERT_GE(TraceAt(8750, 1000), 0);
     ASSERT_GE(c150, 0);
     Click(OnTrace(a10, 60.0));
     Click(OnTrace(c150, 60.0));
-    EXPECT_EQ(selected(), (std::vector<int>{a10, c150}));
+    std::vector<int> selected;
+    for (int i = 0; i < ws.store.TraceCount(); ++i)
+        if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) selected.push_back(i);
+    EXPECT_EQ(selected, (std::vector<int>{a10, c150}));
     ui.messages.clear();
     Run(cmd::kPhaseFromTwoTraces);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"The selected traces are of different shots (sources 27.50 m and "
                                                     "147.50 m): select 2 traces of one shot !"});
 }
 
+// "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
+// hand, as times from their shots, as with the option on; the check mark stays off and the
+// drawing's time zero is the first sample on every record.
 TEST_F(ShotByShot, PreTriggerShiftMovesOnlyTheDrawing)
 {
     const std::map<Trace, float> alone = AlonePicks();
@@ -478,21 +418,13 @@ TEST_F(ShotByShot, RecordLevelCommandsTakeTheShotTheyNameOrAskFirst)
     ModellingValues modelling = ws.modelling;
     modelling.vspDistance = 180.0f;  // the VSP fits start near the reflector
     modelling.vspAngle = 60.0f;
-    const auto openTwo = [&] {
-        ASSERT_EQ(Open({"a.sg2"}), 1);
-        ASSERT_EQ(Open({"c.sg2"}, cmd::kAppendSelectedFiles), 1);
-    };
-    const auto traceOf = [&](int32_t source, int32_t receiver) {
-        for (int i = 0; i < ws.store.TraceCount(); ++i)
-            if (Header(i).sourceHundredths == source && Header(i).receiverHundredths == receiver) return i;
-        return -1;
-    };
+    const auto openTwo = [&] { OpenAppended("a.sg2", {"c.sg2"}); };
     // Grabs the direct wave's line on the 147.5 m shot's trace at 170 m and drags it to 100 ms.
     const auto drag = [&] {
         ws.settings.triggerPlot = -1;
         EXPECT_EQ(Run(cmd::kTwoLayerTraveltime), 1);
         Paint();
-        const int i = traceOf(14750, 17000);
+        const int i = TraceAt(14750, 17000);
         EXPECT_GE(i, 0);
         const LPoint on = OnTrace(i, ws.theoretical.curves[0][static_cast<size_t>(i)]);
         ws.editController.OnLButtonDown(ws, ui, on);
@@ -561,8 +493,7 @@ TEST_F(ShotByShot, RecordLevelCommandsTakeTheShotTheyNameOrAskFirst)
             break;
         }
         case Rule::AllTraces:
-            ASSERT_EQ(Open({"a.sg2"}), 1);
-            ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
             ASSERT_EQ(Header(0).receiverHundredths, Header(1).receiverHundredths);
             ui.messages.clear();
             EXPECT_EQ(Run(row.id), 1);
@@ -577,8 +508,7 @@ TEST_F(ShotByShot, RecordLevelCommandsTakeTheShotTheyNameOrAskFirst)
 // (a pick 0.5 ms into the +20 ms shot's traces, 4 samples, leaves nothing to fit).
 TEST_F(ShotByShot, TraceByTraceRoadsTakeEachTracesOwnShot)
 {
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ASSERT_EQ(Run(cmd::kEditGeometry), 1);
     std::set<int32_t> sources;
     for (int i = 0; i < ws.store.TraceCount(); ++i) sources.insert(Header(i).sourceHundredths);
@@ -647,8 +577,7 @@ TEST_F(ShotByShot, AReceiverGatherDrawsEachShotsLineFromItsOwnTimeZero)
 TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
 {
     const std::map<Trace, float> alone = AlonePicks();
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ASSERT_EQ(ws.store.TraceCount(), 72);
     std::vector<float> delays;
     for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
@@ -679,8 +608,7 @@ TEST_F(ShotByShot, PretriggerAndFirstArrivalShiftsWorkShotByShot)
 // and delay, Yes shifts every trace and sets every delay to 0; the mode ends either way.
 TEST_F(ShotByShot, AShotMarkAsksBeforeReplacingEachShotsDelay)
 {
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     std::vector<float> delays;
     for (int i = 0; i < 72; ++i) delays.push_back(Header(i).delayUs);
     const std::vector<float> row(ws.store.current.rows.Row(40).begin(), ws.store.current.rows.Row(40).begin() + 500);
@@ -739,8 +667,7 @@ TEST_F(ShotByShot, EveryRoadJudgesSeveralDelaysAlike)
 // trigger lines stay inside the frame.
 TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
 {
-    ASSERT_EQ(Open({"a.sg2"}), 1);
-    ASSERT_EQ(Open({"b.sg2", "c.sg2"}, cmd::kAppendSelectedFiles), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAppended("a.sg2", {"b.sg2", "c.sg2"}));
     ws.display.editMode = 1;
     ws.editController.continuousPicking = -1;
     ws.settings.triggerPlot = 1;
@@ -795,7 +722,6 @@ TEST_F(ShotByShot, StatusBarAndTitlesNameTheShotOfEachTrace)
 // shots of the line with the picks they were made with, and no shot at 50 m.
 TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
 {
-    constexpr FieldShot kLine[] = {{"m.sg2", 0.0f, -2.5f, 0.0f}, {"n.sg2", 0.0f, 27.5f, 20.0f}, {"p.sg2", 60.0f, 87.5f, 15.0f}};
     for (const FieldShot& s : kLine) ASSERT_TRUE(Write(s));
     ui.saveFolder = out;
     // The shots the program reads back from the Rostrel file it saves.
@@ -804,9 +730,9 @@ TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
         EXPECT_EQ(Run(cmd::kSaveRostrelFile), 1);
         auto set = std::make_unique<CTraveltimeSet>();
         const std::string path = out + "/saved" + std::to_string(before + 1) + ".vs";
-        std::map<Trace, float> picks;
         const int shots = ReadTraveltimeText(*set, path);
         EXPECT_GT(shots, 0) << path;
+        std::map<Trace, float> picks;
         for (int s = 0; s < shots; ++s)
             for (int k = 0; k < set->pickCount[s]; ++k)
                 picks[{std::lround(set->sourcePosition[s] * 100), std::lround(set->X(s, k) * 100)}] = set->T(s, k);
@@ -815,8 +741,7 @@ TEST_F(ShotByShot, ANewSourceLeavesThePicksWithTheShotsTheyWereMadeOn)
     for (const int road : {cmd::kInputSourceLocation, cmd::kEditGeometry}) {
         SCOPED_TRACE(road);
         ws.traveltimeSet.Reset();
-        ASSERT_EQ(Open({"m.sg2"}), 1);
-        ASSERT_EQ(Open({"n.sg2", "p.sg2"}, cmd::kAppendSelectedFiles), 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAppended("m.sg2", {"n.sg2", "p.sg2"}));
         ws.display.editMode = 1;
         ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
         const std::map<Trace, float> picked = Picks();

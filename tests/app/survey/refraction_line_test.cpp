@@ -284,18 +284,10 @@ void WriteShotAs(const std::string& path, int s, Layout layout)
     line.delayMs = shot.delayMs;
     switch (layout) {
     case Layout::Seg2: ASSERT_TRUE(testing::WriteFieldShot(path, s)); break;
-    case Layout::Seg2Packed20: {
+    case Layout::Seg2Packed20:
         ASSERT_TRUE(testing::WriteFieldShot(path, s));
-        std::vector<uint8_t> bytes = testing::ReadFileBytes(path);
-        const int traces = bytes[6] | bytes[7] << 8;
-        for (int k = 0; k < traces; ++k) {
-            const size_t at = 32 + 4 * static_cast<size_t>(k);
-            const size_t pointer = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<size_t>(bytes[at + 3]) << 24;
-            bytes[pointer + 12] = 3;  // the data code
-        }
-        testing::WriteFileBytes(path, bytes);
+        testing::DeclareDataCode(path, 3);
         break;
-    }
     case Layout::EightHeader: {
         Matrix2D<float> rows(0, line.receivers - 1, 0, line.samples - 1);
         std::vector<CTraceHeader> headers(static_cast<size_t>(line.receivers));
@@ -303,22 +295,10 @@ void WriteShotAs(const std::string& path, int s, Layout layout)
         ASSERT_TRUE(WriteEightHeaderFile(path, rows, headers, line.receivers).ok);
         break;
     }
-    case Layout::Seg1: {
-        std::vector<uint8_t> b(1024, ' ');
-        const auto put = [&](size_t at, const std::string& text) {
-            std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-            b[at + text.size()] = 13;
-        };
-        put(31, "TQ560QX");
-        put(99, std::to_string(line.receivers));
-        put(102, std::to_string(line.samples));
-        put(107, "0.125");
-        put(114, "0");
-        for (int t = 0; t <= line.receivers; ++t)
-            for (int e = 0; e < line.samples; ++e) b.insert(b.end(), {static_cast<uint8_t>((t + e) % 100), 0});
-        testing::WriteFileBytes(path, b);
+    case Layout::Seg1:
+        testing::WriteFileBytes(path, testing::instrumentfixture::Seg1File(line.receivers, line.samples, "0.125",
+                                                                            [](int t, int e) { return (t + e) % 100; }));
         break;
-    }
     case Layout::Torvane9: testing::WriteFileText(path, testing::instrumentfixture::Torvane9Text("1000", "1000", "1000", 125, 2970)); break;
     }
 }
@@ -379,13 +359,6 @@ struct AppendRoad {
     std::function<void(AnsweringHost&, LineProgram&, const std::string&, int)> answer = {};
 };
 
-void AppendAnswers(AnsweringHost& ui, const std::string& path)
-{
-    ui.files = {path};
-    ui.dialogFields.clear();
-    ui.dialogFields["COpenDataFileDlg"] = {{"File", "#1"}};
-}
-
 std::vector<AppendRoad> AppendTable()
 {
     const auto source = [](int s) { return FormatC("%.1f", testing::kFieldShots[static_cast<size_t>(s)].source); };
@@ -432,18 +405,15 @@ std::vector<AppendRoad> AppendTable()
 TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
 {
     const std::vector<AppendRoad> table = AppendTable();
-    std::vector<int> ids;
-    for (const AppendRoad& row : table) ids.push_back(row.id);
     for (const int road : testing::AppendRoads())
-        EXPECT_NE(std::find(ids.begin(), ids.end(), road), ids.end()) << "no row for the append road " << road;
+        EXPECT_NE(std::ranges::find(table, road, &AppendRoad::id), table.end()) << "no row for the append road " << road;
     for (const AppendRoad& row : table) {
         LineProgram program(ui, folder.Path());
         const std::string english = program.table.Find(row.id)->english;
         const std::string what = std::to_string(row.id) + " \"" + (english.empty() ? "recent file" : english) + "\"";
         SCOPED_TRACE(what);
         const std::string files = folder.File("roads/" + std::to_string(row.id));
-        std::filesystem::create_directories(files + "/read");
-        std::filesystem::create_directories(files + "/saved");
+        for (const char* where : {"/read", "/saved"}) std::filesystem::create_directories(files + where);
         // The row's own copy of the field shots, so that a road that writes over one fails alone.
         std::filesystem::copy(folder.File("line"), files + "/line");
         const auto shot = [&](int s) { return files + "/line/shot" + std::to_string(s + 1) + ".sg2"; };
@@ -455,21 +425,16 @@ TEST_F(FieldLine, EveryAppendRoadLeavesTheFieldFilesAndShowsEachShotsPicks)
         }
         const std::map<std::string, std::string> read = FilesUnder(files + "/read");
 
-        // The first shot on show, the others appended through the road.
+        // The first shot on show, the others appended through the road ("Append to present data").
         const auto openAndAppend = [&] {
             ASSERT_EQ(Open(program, shot(0), false), 1);
-            if (row.allAtOnce) {
-                AppendAnswers(ui, appended.front());
-                ui.files = appended;
+            for (int s = 1; s < 3; s += row.allAtOnce ? 2 : 1) {
+                const std::string& path = appended[static_cast<size_t>(s - 1)];
+                ui.files = row.allAtOnce ? appended : std::vector<std::string>{path};
                 ui.folder = files + "/read";
+                ui.dialogFields = {{"COpenDataFileDlg", {{"File", "#1"}}}};
+                if (row.answer) row.answer(ui, program, path, s);
                 program.Run(row.id);
-            } else {
-                for (int s = 1; s < 3; ++s) {
-                    const std::string& path = appended[static_cast<size_t>(s - 1)];
-                    AppendAnswers(ui, path);
-                    if (row.answer) row.answer(ui, program, path, s);
-                    program.Run(row.id);
-                }
             }
         };
         openAndAppend();
