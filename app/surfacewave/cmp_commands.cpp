@@ -81,6 +81,13 @@ std::string FileNamesText(int language, const std::vector<std::string>& names)
     return CappedLines(language, names, kMoreFiles);
 }
 
+void WarnFilesLeftOut(UiHost& ui, int language, const char* english, const char* japanese, int total,
+                      const std::vector<std::string>& leftOut)
+{
+    Warn(ui, FormatC(Msg(language, english, japanese).c_str(), static_cast<int>(leftOut.size()), total) +
+                 FileNamesText(language, leftOut));
+}
+
 bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals)
 {
     const CFileGroup& g = ws.fileGroup;

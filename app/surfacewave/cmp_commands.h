@@ -79,6 +79,10 @@ bool RefuseUnfitList(const Workspace& ws, UiHost& ui, bool sampleIntervals);
 
 // The names, one a line: the first 20, then "... and N more files" for the rest (both languages).
 std::string FileNamesText(int language, const std::vector<std::string>& names);
+// The warning that `leftOut.size()` of a list's `total` files were left out: the "%d of %d"
+// text in the user's language (`english`, `japanese`), then the files as FileNamesText gives them.
+void WarnFilesLeftOut(UiHost& ui, int language, const char* english, const char* japanese, int total,
+                      const std::vector<std::string>& leftOut);
 
 // The folder of the working folder that receives the CMP gathers outside acquisition mode.
 inline constexpr const char* kCmpGatherFolder = "cmp_gathers";

@@ -199,11 +199,8 @@ int CrossCorrelationGathers(Workspace& ws, UiHost& ui, ProgressSink& progress)
         if (!written) ui.Message(FileSaveFailedMessage(language, target, written), MsgButtons::Ok, MsgIcon::Error);
     }
     if (!leftOut.empty()) {
-        Warn(ui, FormatC(Msg(language, "%d of %d files gave no cross-correlation gather:",
-                             "%d / %d 個のファイルは相互相関ギャザーを作れませんでした:")
-                             .c_str(),
-                         static_cast<int>(leftOut.size()), group.entryCount) +
-                     FileNamesText(language, leftOut));
+        WarnFilesLeftOut(ui, language, "%d of %d files gave no cross-correlation gather:",
+                         "%d / %d 個のファイルは相互相関ギャザーを作れませんでした:", group.entryCount, leftOut);
     }
     return 0;
 }

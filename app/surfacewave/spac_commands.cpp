@@ -423,11 +423,8 @@ bool Spac2DFileGroup(Workspace& ws, UiHost& ui, ProgressSink& progress, const st
     }
     if (!leftOut.empty()) {
         // Which files the average leaves out, and why: the image is the mean of the others.
-        Warn(ui, FormatC(Msg(language, "%d of %d files are left out of the average:",
-                             "%d / %d 個のファイルは平均に含まれていません:")
-                             .c_str(),
-                         static_cast<int>(leftOut.size()), group.entryCount) +
-                     FileNamesText(language, leftOut));
+        WarnFilesLeftOut(ui, language, "%d of %d files are left out of the average:",
+                         "%d / %d 個のファイルは平均に含まれていません:", group.entryCount, leftOut);
     }
     if (chosen < 0 || averages[static_cast<size_t>(chosen)].rowCount < 1) return false;
     Average& a = averages[static_cast<size_t>(chosen)];
