@@ -165,7 +165,7 @@ std::string RecordTooLargeMessage(int language, int maxTraces, int maxSample)
         " Raise them with Option - Dimension size and re-start the program",
         " 波形データがメモリに入りきりません ! \n\n"
         " MAXTRACES = %d, MAX_SAMPLE = %d \n\n"
-        " Option - Dimension size で大きくしてから、プログラムを再起動してください");
+        " オプション - 配列サイズ で大きくしてから、プログラムを再起動してください");
     return FormatC(format.c_str(), maxTraces, maxSample);
 }
 

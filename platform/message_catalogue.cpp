@@ -12,8 +12,8 @@ namespace velk {
 namespace {
 
 constexpr CatalogueEntry kEntries[] = {
-    {" Change maximum traces by 'Option', 'Dimension size' !", " 'Option'、'Dimension size' でトレース数の最大値を変更してください !"},
-    {" Number of samples is too large ! \n\n Data will be truncated. \n\n Change maximum samples by 'Option', 'Dimension size' !", " サンプル数が多すぎます ! \n\n データを切り詰めます。 \n\n 'Option'、'Dimension size' でサンプル数の最大値を変更してください !"},
+    {" Change maximum traces by 'Option', 'Dimension size' !", " 'オプション'、'配列サイズ' でトレース数の最大値を変更してください !"},
+    {" Number of samples is too large ! \n\n Data will be truncated. \n\n Change maximum samples by 'Option', 'Dimension size' !", " サンプル数が多すぎます ! \n\n データを切り詰めます。 \n\n 'オプション'、'配列サイズ' でサンプル数の最大値を変更してください !"},
     {" Number of trace = %d \n Sampling time = %f \n Number of sample = %d ", " トレース数 = %d \n サンプリング時間 = %f \n サンプル数 = %d "},
     {" Number of trace = %d \n Sampling time = %f(msec) \n Number of sample = %d ", " トレース数 = %d \n サンプリング時間 = %f(msec) \n サンプル数 = %d "},
     {" cha.", " チャンネル"},

@@ -40,7 +40,7 @@ std::string SamplesTooLargeText(int language, int maxSamples)
 {
     return SamplesMessage(language, kSamplesMaxMsg, maxSamples) + "\n" +
            Msg(language, " Change maximum samples by 'Option', 'Dimension size' !",
-               " 'Option'、'Dimension size' でサンプル数の最大値を変更してください !");
+               " 'オプション'、'配列サイズ' でサンプル数の最大値を変更してください !");
 }
 
 std::string RecordLongerThanMaxSampleText(int language, int64_t samples, int maxSample)
@@ -52,7 +52,7 @@ std::string RecordLongerThanMaxSampleText(int language, int64_t samples, int max
             " Raise MAX_SAMPLE with Option - Dimension size and re-start the program",
             " 1 トレース %lld サンプルの波形は波形メモリに入りきりません ! \n"
             " MAX_SAMPLE = %d \n 何も変更していません。 \n\n"
-            " Option - Dimension size で MAX_SAMPLE を大きくしてから、プログラムを再起動してください");
+            " オプション - 配列サイズ で MAX_SAMPLE を大きくしてから、プログラムを再起動してください");
     return FormatC(format.c_str(), static_cast<long long>(samples), maxSample);
 }
 

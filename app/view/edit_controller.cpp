@@ -204,6 +204,31 @@ int TraceAlongDistance(const Workspace& ws, int trace)
     return PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0).AlongDistance(ReceiverMetres(ws, trace));
 }
 
+namespace {
+
+// How far along time the pointer lies from trace i's pick mark; none while the picks are not
+// shown or the trace has no pick.
+std::optional<int64_t> PickMarkDistance(const Workspace& ws, const CursorData& c, int i)
+{
+    if (!PickOverlayShown(ws) || i < 0) return std::nullopt;
+    // The pick marks as the overlay draws them: a first-arrival pick from its trace's shot, an
+    // amplitude pick at the raw time it was read.
+    const auto u = static_cast<size_t>(i);
+    const std::vector<float>& picks = ws.store.Params().pickTimes;
+    double time = 0.0;
+    if (ws.display.editMode == kEditAmplitudePick) {
+        if (u >= ws.display.amplitudePickTimes.size()) return std::nullopt;
+        time = ws.display.amplitudePickTimes[u];
+    } else {
+        if (u >= picks.size() || !(picks[u] > 0.0f)) return std::nullopt;
+        time = static_cast<double>(picks[u]) - PickTimeOffset(ws, i);
+    }
+    const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
+    return std::abs(static_cast<int64_t>(m.AlongTime(time)) - c.a);
+}
+
+}  // namespace
+
 int TraceAtPointer(const Workspace& ws, const CursorData& c, bool componentFilter, std::optional<int32_t> workingShot)
 {
     const WaveformStore& store = ws.store;
@@ -224,32 +249,16 @@ int TraceAtPointer(const Workspace& ws, const CursorData& c, bool componentFilte
         }
     }
     if (nearest.size() <= 1) return nearest.empty() ? -1 : nearest.front();
-    // The pick marks as the overlay draws them: a first-arrival pick from its trace's shot, an
-    // amplitude pick at the raw time it was read.
-    if (PickOverlayShown(ws)) {
-        const PlotMapping m = PlotMapping::ForRecord(ws, ws.settings.xOrg0, ws.settings.yOrg0);
-        const CParameterSet& p = store.Params();
-        const bool amplitudes = ws.display.editMode == kEditAmplitudePick;
-        int marked = -1;
-        int64_t markDistance = EditController::kHitDistance;
-        for (const int i : nearest) {
-            const auto u = static_cast<size_t>(i);
-            double time = 0.0;
-            if (amplitudes) {
-                if (u >= ws.display.amplitudePickTimes.size()) continue;
-                time = ws.display.amplitudePickTimes[u];
-            } else {
-                if (u >= p.pickTimes.size() || !(p.pickTimes[u] > 0.0f)) continue;
-                time = static_cast<double>(p.pickTimes[u]) - PickTimeOffset(ws, i);
-            }
-            const int64_t dist = std::abs(static_cast<int64_t>(m.AlongTime(time)) - c.a);
-            if (dist < markDistance) {
-                marked = i;
-                markDistance = dist;
-            }
+    int marked = -1;
+    int64_t markDistance = EditController::kHitDistance;
+    for (const int i : nearest) {
+        const std::optional<int64_t> dist = PickMarkDistance(ws, c, i);
+        if (dist && *dist < markDistance) {
+            marked = i;
+            markDistance = *dist;
         }
-        if (marked >= 0) return marked;
     }
+    if (marked >= 0) return marked;
     if (workingShot) {
         for (const int i : nearest) {
             if (store.current.headers[static_cast<size_t>(i)].sourceHundredths == *workingShot) return i;
@@ -918,8 +927,19 @@ EditEffects EditController::RunFollowUp(Workspace& ws, UiHost& ui, EditEffects::
 
 EditEffects EditController::OnRButtonDown(Workspace& ws, LPoint point)
 {
-    (void)point;
     EditEffects e;
+    if (ws.display.editMode == kEditPickFirstArrival) {
+        // A right click on a pick mark makes the mark's shot the one worked on and changes no
+        // pick: where several shots share a receiver, the next clicks pick that shot's trace.
+        const CursorData c = CursorToData(ws, point);
+        const int i = HitTrace(ws, c, false, workingShot);
+        const std::optional<int64_t> dist = PickMarkDistance(ws, c, i);
+        if (dist && *dist < kHitDistance) {
+            workingShot = ws.store.current.headers[static_cast<size_t>(i)].sourceHundredths;
+            e.panes.push_back(ShotPane(ws, i));
+        }
+        return e;
+    }
     if (ws.display.editMode == kEditVelocityLine) {
         // Beyond the capacity the line is not kept.
         ws.display.velocityLines.Append(velocityLine, ws.store.MaxTraces());

@@ -161,8 +161,9 @@ public:
     float pickStartTime = 0.0f;      // t0, ms: the raw time of the press
     float pickStartDistance = 0.0f;  // d0, m
     int pickStartShot = -1;          // the shot (ShotsOfRecordOnShow) whose traces the pick line picks
-    // The shot worked on: the source word of the trace picked last by hand. Where the traces
-    // of several shots lie at one receiver, a click there picks this shot's trace.
+    // The shot worked on: the source word of the trace picked last by hand, or of the pick mark
+    // last clicked with the right button while picking. Where the traces of several shots lie
+    // at one receiver, a click there picks this shot's trace.
     std::optional<int32_t> workingShot;
     int rubberDrawn = 0;
     LPoint rubberLine[2]{};
@@ -189,6 +190,9 @@ public:
     EditEffects OnLButtonDown(Workspace& ws, UiHost& ui, LPoint point);
     EditEffects OnMouseMove(Workspace& ws, UiHost& ui, LPoint point);
     EditEffects OnLButtonUp(Workspace& ws, UiHost& ui, LPoint point);
+    // While picking first arrivals a right click on a pick mark selects the mark's shot as the
+    // shot worked on (the status bar names it) and changes no pick; in the other modes it ends a
+    // velocity line and clears the transient figures.
     EditEffects OnRButtonDown(Workspace& ws, LPoint point);
     EditEffects OnKeyDown(Workspace& ws, UiHost& ui, int key);
     EditEffects OnKeyUp(Workspace& ws, int key);

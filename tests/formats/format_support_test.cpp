@@ -148,7 +148,7 @@ TEST(CapacityMessages, ExactTextsWithTheAddedLine)
               "The number of samples was too large ! \n Maximum sample number is 4100 ");
     EXPECT_EQ(TracesMessage(kLanguageJapanese, kTotalTracesReadMsg, 5),
               "合計トレース数が多すぎます ! \n 5 トレースだけ読み込みました !\n"
-              " 'Option'、'Dimension size' でトレース数の最大値を変更してください !");
+              " 'オプション'、'配列サイズ' でトレース数の最大値を変更してください !");
 }
 
 TEST(CapacityMessages, EveryMessageHasAJapaneseTwin)

@@ -227,7 +227,7 @@ TEST(ReadSeg2Capacity, JapaneseMessages)
 {
     ScriptedUiHost ui;
     ui.ExpectMessage("合計トレース数が多すぎます ! \n 0 トレースだけ読み込みました !\n"
-                     " 'Option'、'Dimension size' でトレース数の最大値を変更してください !");
+                     " 'オプション'、'配列サイズ' でトレース数の最大値を変更してください !");
     LoadTarget target = TargetFor(1, 100, 1);
     EXPECT_EQ(ReadBytes(Fixture("seg2-code4-float32.sg2"), target, ui, 1, kLanguageJapanese), 0);
 }

@@ -47,9 +47,9 @@ double Wavelet(double f, double t)
 
 }  // namespace
 
-SampleShot MakeSampleShot()
+SampleShot MakeSampleShot(double source)
 {
-    constexpr double kSource = -2.5;        // m
+    const double kSource = source;          // m
     constexpr double kSpacing = 5.0;        // m
     constexpr double kV1 = 400.0;           // m/s, the top layer
     constexpr double kV2 = 1800.0;          // m/s, the refractor
@@ -62,10 +62,10 @@ SampleShot MakeSampleShot()
     SampleShot shot;
     shot.rows = Matrix2D<float>(0, SampleShot::kTraces - 1, 0, SampleShot::kSamples - 1);
     shot.headers.resize(SampleShot::kTraces);
-    Noise noise(20240611);
+    Noise noise(20240611 + static_cast<uint64_t>(std::lround((kSource + 2.5) * 100.0)));
     for (int i = 0; i < SampleShot::kTraces; ++i) {
         const double receiver = i * kSpacing;
-        const double x = receiver - kSource;
+        const double x = std::fabs(receiver - kSource);
         const double direct = x / kV1;
         const double head = x / kV2 + intercept;
         const double roll = x / kRollVelocity;
@@ -88,9 +88,9 @@ SampleShot MakeSampleShot()
     return shot;
 }
 
-bool WriteSampleShot(const std::string& path, std::string* error)
+bool WriteSampleShot(const std::string& path, std::string* error, double source)
 {
-    const SampleShot shot = MakeSampleShot();
+    const SampleShot shot = MakeSampleShot(source);
     const WriteStatus status = WriteSeg2File(path, shot.rows, shot.headers, SampleShot::kTraces, 4, 1.0f);
     if (!status && error) *error = status.error;
     return status.ok;

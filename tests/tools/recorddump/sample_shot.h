@@ -9,6 +9,7 @@
 //
 // Regenerate: cmake --build build --target make_sample_shot &&
 //             build/tests/tools/recorddump/make_sample_shot data/sample-shot.sg2
+// and data/second-shot.sg2, the same spread shot from 27.5 m: make_sample_shot OUTPUT.sg2 27.5
 
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ struct SampleShot {
     std::vector<CTraceHeader> headers;
 };
 
-SampleShot MakeSampleShot();
+SampleShot MakeSampleShot(double source = -2.5);
 // Writes the record with WriteSeg2File (float samples); false with the reason in *error.
-bool WriteSampleShot(const std::string& path, std::string* error = nullptr);
+bool WriteSampleShot(const std::string& path, std::string* error = nullptr, double source = -2.5);
 
 }  // namespace velk::tools
