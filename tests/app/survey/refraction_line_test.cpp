@@ -541,6 +541,22 @@ TEST_F(FieldLine, PicksMadeAfterAnEditStayOverItsUndoAndRedo)
     }
 }
 
+// A shot (-2.5 m) picked, then its source corrected to 0 m with "Input source location etc.":
+// its picks go with the corrected source, and none is saved under the old one.
+TEST_F(FieldLine, ACorrectedSourceTakesTheShotsPicks)
+{
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ui.dialogFields["CSourceLocationDlg"] = {{"Source location", "0"}};
+    ASSERT_EQ(program.Run(cmd::kInputSourceLocation), 1);
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.begin()->first, 0.0f);
+    EXPECT_EQ(saved.begin()->second.size(), 24u);
+}
+
 // A folder appended to a shot on show, with a damaged file between two shots: the reader's
 // message names the damaged file, the other two are appended, and the record is untitled.
 TEST_F(FieldLine, AFolderAppendNamesItsDamagedFile)
