@@ -8,9 +8,12 @@
 #include "app/formats/document.h"
 #include "app/picking/pick_matching.h"
 #include "app/shell_services.h"
+#include "app/store_commands.h"
 #include "app/workspace.h"
 #include "formats/file_roads.h"
 #include "platform/language.h"
+#include "platform/numtext.h"
+#include "platform/uihost.h"
 
 namespace velk {
 
@@ -41,9 +44,8 @@ void NameRecord(Workspace& ws, CVelkarineDoc& doc, FrameServices* frame, int tit
     if (status && ws.startup.acquisitionMode == 0) status->SetPaneText(kFilePane, doc.currentFileName);
 }
 
-// A record that keeps its picks (traces appended to it, or brought back by undo or redo): each
-// of its traces without a pick shows the one the traveltime set holds for its shot, as when the
-// shot is opened alone; the picks it holds stay. Only a record of shots takes stored picks.
+}  // namespace
+
 void ShowStoredPicksBesideKept(Workspace& ws)
 {
     CParameterSet& p = ws.store.Params();
@@ -59,8 +61,6 @@ void ShowStoredPicksBesideKept(Workspace& ws)
         if (i < keptCodes.size() && i < p.layerCodes.size()) p.layerCodes[i] = keptCodes[i];
     }
 }
-
-}  // namespace
 
 void ShowRecordView(Workspace& ws)
 {
@@ -202,20 +202,128 @@ RecordOnShow RecordOnShowOf(const DataSet& record) { return {record.params.arriv
 
 RecordOnShow RecordOnShowOf(const Workspace& ws) { return RecordOnShowOf(ws.store.current); }
 
-void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before)
+namespace {
+
+// A pick of the record on show that the snapshot coming back does not hold on the same trace.
+struct PickMadeSince {
+    int trace = 0;
+    TraceShot shot;
+    float time = 0.0f;
+    int32_t code = 0;
+};
+
+bool HomeOfShots(PickHome home) { return home == PickHome::Shot || home == PickHome::ShotsOfTraces; }
+
+bool SameShot(TraceShot a, TraceShot b) { return a.source == b.source && a.receiver == b.receiver; }
+
+// The picks of the record on show (a record of shots) made since `coming` was taken: a pick above
+// 0 where `coming` holds another time or code on that trace, or has no such trace. A pick the
+// snapshot holds on the same trace is its own, whatever the step changed in the trace's header
+// (a corrected source taken back brings the picks back with the old source).
+std::vector<PickMadeSince> PicksMadeSince(const Workspace& ws, const DataSet& coming)
 {
-    if (RecordOnShowOf(ws) != before) {
-        AfterRecordReplaced(ws, nullptr, nullptr, RestoredArrival());
-    } else {
-        // The same record as it was before a change of its own (its source words among them).
-        TakeRecordSourcePosition(ws);
-        ShowPlotModeOfRecord(ws);
+    const WaveformStore& store = ws.store;
+    const CParameterSet& p = store.Params();
+    std::vector<PickMadeSince> since;
+    if (!HomeOfShots(RecordPickHome(ws))) return since;
+    const int count = std::min({store.TraceCount(), static_cast<int>(p.pickTimes.size()), static_cast<int>(p.layerCodes.size())});
+    const CParameterSet& old = coming.params;
+    const int held = std::min({old.traceCount, static_cast<int>(old.pickTimes.size()), static_cast<int>(old.layerCodes.size())});
+    for (int i = 0; i < count; ++i) {
+        const auto u = static_cast<size_t>(i);
+        if (!(p.pickTimes[u] > 0.0f)) continue;
+        if (i < held && old.pickTimes[u] == p.pickTimes[u] && old.layerCodes[u] == p.layerCodes[u]) continue;
+        since.push_back({i, ShotOfTrace(store.current.headers[u], p.pickShape), p.pickTimes[u], p.layerCodes[u]});
+    }
+    return since;
+}
+
+// Whether `coming` has a trace at the pick's shot and receiver.
+bool HasTraceOf(const DataSet& coming, const PickMadeSince& pick)
+{
+    if (!HomeOfShots(PickHomeOf(coming))) return false;
+    const int count = std::min(coming.params.traceCount, static_cast<int>(coming.headers.size()));
+    for (int j = 0; j < count; ++j)
+        if (SameShot(ShotOfTrace(coming.headers[static_cast<size_t>(j)], coming.params.pickShape), pick.shot)) return true;
+    return false;
+}
+
+// The picks made since that no trace of `coming` will show go to their shots in the traveltime
+// set, from the record on show before it is replaced.
+void FilePicksWithoutTrace(Workspace& ws, const DataSet& coming, const std::vector<PickMadeSince>& since)
+{
+    std::vector<float>& times = ws.store.Params().pickTimes;
+    std::vector<float> filed(times.size(), 0.0f);
+    bool any = false;
+    for (const PickMadeSince& pick : since) {
+        if (HasTraceOf(coming, pick)) continue;
+        filed[static_cast<size_t>(pick.trace)] = pick.time;
+        any = true;
+    }
+    if (!any) return;
+    std::swap(times, filed);
+    MergeRecordPicks(ws);
+    std::swap(times, filed);  // the record on show keeps them: it becomes an undo level
+}
+
+// The picks made since onto the traces of the record brought back at their shots and receivers.
+void PlacePicksMadeSince(Workspace& ws, const std::vector<PickMadeSince>& since)
+{
+    WaveformStore& store = ws.store;
+    CParameterSet& p = store.Params();
+    if (since.empty() || !HomeOfShots(RecordPickHome(ws))) return;
+    const int count = std::min({store.TraceCount(), static_cast<int>(p.pickTimes.size()), static_cast<int>(p.layerCodes.size())});
+    for (int j = 0; j < count; ++j) {
+        const TraceShot shot = ShotOfTrace(store.current.headers[static_cast<size_t>(j)], p.pickShape);
+        for (const PickMadeSince& pick : since) {
+            if (!SameShot(shot, pick.shot)) continue;
+            p.pickTimes[static_cast<size_t>(j)] = pick.time;
+            p.layerCodes[static_cast<size_t>(j)] = pick.code;
+        }
     }
 }
 
-void BeforeSnapshotRestored(Workspace& ws, const DataSet& coming)
+// Yes when the user takes the picks made since back with a step that moved the traces in time.
+bool TakeBackPicksOfMovedTraces(Workspace& ws, size_t picks)
 {
-    if (RecordOnShowOf(coming) != RecordOnShowOf(ws)) BeforeRecordReplaced(ws);
+    const std::string text = FormatC(Msg(ws.startup.language,
+                                         "This step moves the traces in time: the %d picks made since would no longer "
+                                         "lie on their arrivals.\nTake those picks back as well ? (No keeps them at their times.)",
+                                         "この操作でトレースが時間方向に移動します: その後に読み取った %d 点の走時は"
+                                         "初動の位置からずれます。\nそれらの走時も取り消しますか ? (いいえ: その時刻のまま残します)")
+                                         .c_str(),
+                                     static_cast<int>(picks));
+    return ws.ui().AskBeforeReplacing(text) == MsgResult::Yes;
+}
+
+}  // namespace
+
+bool RestoreSnapshot(Workspace& ws, bool redo)
+{
+    WaveformStore& store = ws.store;
+    if (redo ? store.undone != 1 : store.undoDepth <= 0) return false;
+    const DataSet& coming = redo ? store.level2 : store.level1;
+    const bool sameRecord = RecordOnShowOf(coming) == RecordOnShowOf(ws);
+    std::vector<PickMadeSince> since;
+    if (sameRecord) {
+        since = PicksMadeSince(ws, coming);
+        // The step's own mark: the state it made is the one on show (Undo) or the one coming (Redo).
+        const bool moved = (redo ? coming : store.current).timeMoved == 1;
+        if (moved && !since.empty() && TakeBackPicksOfMovedTraces(ws, since.size())) since.clear();
+        FilePicksWithoutTrace(ws, coming, since);
+    } else {
+        BeforeRecordReplaced(ws);
+    }
+    if (!(redo ? store.Redo() : RestoreUndo(ws))) return false;
+    if (!sameRecord) {
+        AfterRecordReplaced(ws, nullptr, nullptr, RestoredArrival());
+        return true;
+    }
+    // The same record as it was before a change of its own (its source words among them).
+    TakeRecordSourcePosition(ws);
+    ShowPlotModeOfRecord(ws);
+    PlacePicksMadeSince(ws, since);
+    return true;
 }
 
 void AfterRecordCleared(Workspace& ws) { ws.pendingRecordTitle = kPendingCleared; }

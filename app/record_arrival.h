@@ -161,15 +161,25 @@ struct RecordOnShow {
 };
 RecordOnShow RecordOnShowOf(const DataSet& record);
 RecordOnShow RecordOnShowOf(const Workspace& ws);
-// After undo or redo restored a snapshot: when it is another record than `before` (the one it
-// replaced), it passes the common step with its own picks (and the stored picks of its shots
-// where it has none), as a record the document does not stand for, so that later picks go to
-// its shot, Save asks for a name and the frame's title names what is on show. The same record
-// takes its source position back from its traces.
-void AfterSnapshotRestored(Workspace& ws, const RecordOnShow& before);
-// Before undo or redo brings back `coming`: when it is another record than the one on show,
-// that record is left as on every road (BeforeRecordReplaced): a picked image's curve goes to
-// the curve set, a shot's picks to the traveltime set.
-void BeforeSnapshotRestored(Workspace& ws, const DataSet& coming);
+
+// The one step of Undo (redo false) and Redo (redo true); false when there was nothing to bring
+// back. Picking takes no snapshot, so the picks of the record on show are its own to keep:
+//   - a snapshot of another record (RecordOnShow) is left and brought in as on every road
+//     (BeforeRecordReplaced, then AfterRecordReplaced with RestoredArrival): the record left
+//     files its picks, the one brought back shows its own and the stored picks of its shots;
+//   - the same record before or after a change of its own takes back its source position, and
+//     the picks made since the snapshot (those of the record on show that the snapshot does not
+//     hold on the same trace) stay: each goes to the traces of the snapshot at its shot and
+//     receiver, and one that finds no such trace is filed under its shot in the traveltime set;
+//   - when the step taken back or redone moved the traces in time (DataSet::timeMoved), those
+//     picks would no longer lie on their arrivals: the user is asked whether to take them back
+//     as well (No, the default, keeps them at their times).
+bool RestoreSnapshot(Workspace& ws, bool redo);
+
+// A record that keeps its picks (traces appended to it, brought back by undo or redo, or a shot
+// given its corrected source): each of its traces without a pick shows the one the traveltime
+// set holds for its shot, as when the shot is opened alone; the picks it holds stay. Only a
+// record of shots takes stored picks.
+void ShowStoredPicksBesideKept(Workspace& ws);
 
 }  // namespace velk

@@ -30,11 +30,7 @@ int OnEditUndo(Workspace& ws)
         return 0;
     }
     ResetDisplayFilter(ws.displayFilter);
-    const RecordOnShow before = RecordOnShowOf(ws);
-    BeforeSnapshotRestored(ws, ws.store.level1);
-    if (!RestoreUndo(ws)) return 0;
-    AfterSnapshotRestored(ws, before);
-    return 1;
+    return RestoreSnapshot(ws, false) ? 1 : 0;
 }
 
 int OnSelectComponent(Workspace& ws, int component)

@@ -314,6 +314,7 @@ int WaveformStore::CopyDataSet(const DataSet& from, DataSet& to) const
     to.imagMaximum = complex ? from.imagMaximum : 0.0f;
     to.dataKind = from.dataKind;
     to.transformFlag = from.transformFlag;
+    to.timeMoved = from.timeMoved;
     return 1;
 }
 
@@ -331,6 +332,7 @@ int WaveformStore::PushUndo()
     }
     undoDepth = std::min(undoDepth + 1, kUndoLevels);
     ++pushCount;
+    current.timeMoved = 0;  // the step about to be taken moves nothing until it says so
     // A new change ends what an undo left to redo: level 2 no longer holds the undone state,
     // and redoing it would throw away this change.
     undone = 0;

@@ -47,6 +47,11 @@ struct DataSet {
     CParameterSet params;
     int dataKind = kTimeDomain;
     int transformFlag = 0;   // complex data from the FFT (0) or the DFT (1)
+    // 1 when the step that made this state from the snapshot before it moved the traces in time
+    // (shifted, stretched, or gave them another time zero): picks made on one of the two states
+    // do not lie on the arrivals of the other. PushUndo starts every step at 0; a step that moves
+    // the traces sets it (WaveformStore::MarkTracesMovedInTime).
+    int timeMoved = 0;
 };
 
 class WaveformStore {
@@ -116,7 +121,7 @@ public:
     void ComputeImagMaxima();
 
     // Snapshot before an operation changes the data; returns the new depth, at most 2.
-    // Clears the undone flag (nothing is left to redo). Returns 0 (nothing done) when the
+    // Clears the undone flag (nothing is left to redo) and the current record's time mark. Returns 0 (nothing done) when the
     // store is not allocated.
     int PushUndo();
     // The undo step: current <- level 1, level 1 <- level 2 (depth above 1), level 2 <- the
@@ -127,12 +132,14 @@ public:
     // it replaces is pushed as an undo level, so that Undo after Redo returns to it. Clears
     // the undone flag. False (nothing done) unless an undo came last (undone 1).
     bool Redo();
+    // The step since the last PushUndo moves the record's traces in time (DataSet::timeMoved).
+    void MarkTracesMovedInTime() { current.timeMoved = 1; }
     // Words 1-8 of each current header (trace count of them, at most out.size()).
     void CopyTraceHeaders(std::span<CTraceHeader> out) const;
 
     // Copies one data set into another the way undo does: the parameter set (CopyTo), then per
     // trace below the source's trace count its header and its own n samples, and its imaginary
-    // samples when the source's kind is complex; the data kind and transform flag. Returns 0
+    // samples when the source's kind is complex; the data kind, transform flag and time mark. Returns 0
     // when the source set has no arrays (nothing copied), else 1.
     int CopyDataSet(const DataSet& from, DataSet& to) const;
 

@@ -146,11 +146,7 @@ int OnEditRedo(Workspace& ws)
     if (!CanRedo(ws)) {
         return 0;
     }
-    const RecordOnShow before = RecordOnShowOf(ws);
-    BeforeSnapshotRestored(ws, ws.store.level2);
-    if (!ws.store.Redo()) return 0;
-    AfterSnapshotRestored(ws, before);
-    return 1;
+    return RestoreSnapshot(ws, true) ? 1 : 0;
 }
 
 }  // namespace velk

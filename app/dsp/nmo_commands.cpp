@@ -30,6 +30,7 @@ int OnNmoCorrection(Workspace& ws, UiHost& ui)
         return 0;
     }
     store.PushUndo();
+    store.MarkTracesMovedInTime();
     NmoCorrect(store.TraceCount(), store.current.headers, store.current.rows, dlg.velocity);
     ResetDisplayFactors(ws);
     store.ComputeTraceMaxima();

@@ -61,6 +61,7 @@ int ShiftTraces(Workspace& ws, float timeMs, int pushUndo)
     }
     if (!std::isfinite(timeMs)) return 0;
     if (pushUndo == 1) store.PushUndo();
+    if (timeMs != 0.0f) store.MarkTracesMovedInTime();
     const int rowLength = store.RowLength();
     std::vector<float> old;
     for (int i = 0; i < traces; ++i) {
@@ -101,6 +102,7 @@ int ShiftTracesCircular(Workspace& ws, float timeMs, int pushUndo)
     const double k = std::fabs(q - std::round(q)) < 1e-4 ? std::round(q) : std::trunc(q);
     if (n == 0) return 1;
     const long long shift = static_cast<long long>(std::fmod(k, static_cast<double>(n)));
+    if (shift != 0) store.MarkTracesMovedInTime();
     const int traces = store.TraceCount();
     std::vector<float> old;
     for (int i = 0; i < traces; ++i) {
@@ -127,6 +129,7 @@ int ShiftTracesByReceiverTable(Workspace& ws, int count)
     const ReceiverShiftTable& table = ws.interactiveEdit.shiftTable;
     count = std::clamp(count, 0, table.Capacity());
     store.PushUndo();
+    store.MarkTracesMovedInTime();
     const int n = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     const int traces = store.TraceCount();
     std::vector<float> old;
@@ -155,6 +158,7 @@ int ShiftTracesByTraceTable(Workspace& ws, int count)
     const ReceiverShiftTable& table = ws.interactiveEdit.shiftTable;
     count = std::clamp(count, 0, std::min(table.Capacity(), store.TraceCount()));
     store.PushUndo();
+    store.MarkTracesMovedInTime();
     const int n = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     std::vector<float> old;
     for (int i = 0; i < count; ++i) {

@@ -194,13 +194,15 @@ std::vector<ShotTraces> TracesByOwnShot(const Workspace& ws)
                         store.Params().pickShape == kPicksSwapped ? ShotWord::Receiver : ShotWord::Source);
 }
 
-PickHome RecordPickHome(const Workspace& ws)
+PickHome RecordPickHome(const Workspace& ws) { return PickHomeOf(ws.store.current); }
+
+PickHome PickHomeOf(const DataSet& record)
 {
-    const CParameterSet& p = ws.store.Params();
+    const CParameterSet& p = record.params;
     if (p.recordKind == kRecordDispersion) return PickHome::Curves;
     // Another image, or traces turned into spectra or an F-K panel: their picks stand for
     // nothing in either set.
-    if (p.recordKind != kRecordWaveform || ws.store.dataKind() != kTimeDomain) return PickHome::Nowhere;
+    if (p.recordKind != kRecordWaveform || record.dataKind != kTimeDomain) return PickHome::Nowhere;
     if (p.pickShape == kPicksSwapped || p.pickShape == kPicksPerTrace) return PickHome::ShotsOfTraces;
     if (p.pickShape == kPicksOfOneShot) return PickHome::Shot;
     return PickHome::Nowhere;

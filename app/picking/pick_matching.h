@@ -15,6 +15,7 @@
 
 namespace velk {
 
+struct DataSet;
 class UiHost;
 class Workspace;
 
@@ -39,6 +40,8 @@ void ReportPicksLeftOut(Workspace& ws, UiHost& ui);
 // for no shot, traces turned into spectra or a panel, and any other image.
 enum class PickHome { Nowhere, Shot, ShotsOfTraces, Curves };
 PickHome RecordPickHome(const Workspace& ws);
+// The same for a record held elsewhere (an undo level).
+PickHome PickHomeOf(const DataSet& record);
 
 // The shots of the record on show, each as its traces in trace order: for a record of shots
 // (one shot, or traces that stand for their own shots, kPicksPerTrace) the traces that share a

@@ -442,6 +442,7 @@ EditEffects EditController::PressShotMark(Workspace& ws, UiHost& ui, const Curso
         }
     }
     if (ShiftTraces(ws, c.tr, 1) == 0) return e;
+    store.MarkTracesMovedInTime();  // a new time zero, whatever the shift
     for (int i = 0; i < store.TraceCount(); ++i) store.current.headers[static_cast<size_t>(i)].delayUs = 0.0f;
     d.displayTimeOffset = 0.0f;
     d.layout.timeOffset = 0.0f;

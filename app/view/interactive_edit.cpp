@@ -366,19 +366,30 @@ int OnSetTimeShiftEachTrace(Workspace& ws, UiHost& ui)
 
 namespace {
 
-// A new source written into the traces makes them the traces of another shot. Before: the picks
-// made on them go to the shots they were made on (as when the record is left, whatever the edit
-// mode, so that none is lost). After: the record stands for its new shot(s) and shows the picks
-// the traveltime data holds for them, as an arriving record does. Undo then brings the old
-// sources back with the picks they had, and the data holds no shot made up of the others.
-void BeforeSourcesChange(Workspace& ws) { MergeRecordPicks(ws); }
+// A new source written into the traces. On a record of one shot it is the shot's corrected
+// source: the picks go with it and none is filed under the old one. On a record of several shots
+// it makes the traces those of another shot: before, the picks made on them go to the shots they
+// were made on (as when the record is left, whatever the edit mode, so that none is lost); after,
+// the record stands for its new shot(s) and shows the picks the traveltime data holds for them,
+// as an arriving record does. Undo then brings the old sources back with the picks they had, and
+// the data holds no shot made up of the others. Returns whether the picks go with the source.
+bool BeforeSourcesChange(Workspace& ws)
+{
+    const bool corrected = ws.store.Params().pickShape == kPicksOfOneShot && !RecordHoldsSeveralShots(ws);
+    if (!corrected) MergeRecordPicks(ws);
+    return corrected;
+}
 
-void AfterSourcesChanged(Workspace& ws)
+void AfterSourcesChanged(Workspace& ws, bool picksGoAlong)
 {
     CParameterSet& p = ws.store.Params();
     if (p.pickShape == kPicksOfOneShot || p.pickShape == kPicksPerTrace) p.pickShape = RecordPickShape(ws, kPicksOfOneShot, "");
     TakeRecordSourcePosition(ws);
-    MatchPicksToTraces(ws);
+    if (picksGoAlong) {
+        ShowStoredPicksBesideKept(ws);
+    } else {
+        MatchPicksToTraces(ws);
+    }
 }
 
 }  // namespace
@@ -402,13 +413,13 @@ int OnInputSourceLocation(Workspace& ws, UiHost& ui)
     if (source && !AskSourceIntoEveryTrace(ws, ui, HundredthsToMetres(*source))) source.reset();
     if (!source && dlg.changeComponent != 1) return 0;
     store.PushUndo();
-    if (source) BeforeSourcesChange(ws);
+    const bool picksGoAlong = source && BeforeSourcesChange(ws);
     for (int i = 0; i < n; ++i) {
         CTraceHeader& h = store.current.headers[static_cast<size_t>(i)];
         if (source) h.sourceHundredths = *source;
         if (dlg.changeComponent == 1) h.component = dlg.component + 1;
     }
-    if (source) AfterSourcesChanged(ws);
+    if (source) AfterSourcesChanged(ws, picksGoAlong);
     return 1;
 }
 
@@ -433,7 +444,7 @@ int OnEditGeometry(Workspace& ws, UiHost& ui)
     }
     store.PushUndo();
     const bool sourcesChange = newShot && sources.empty();
-    if (sourcesChange) BeforeSourcesChange(ws);
+    const bool picksGoAlong = sourcesChange && BeforeSourcesChange(ws);
     std::string unit;
     const int kept = dlg.StoreLocations(std::span<CTraceHeader>(store.current.headers).first(static_cast<size_t>(n)), unit);
     for (size_t i = 0; i < sources.size(); ++i) store.current.headers[i].sourceHundredths = sources[i];
@@ -446,7 +457,7 @@ int OnEditGeometry(Workspace& ws, UiHost& ui)
     const bool feet = ws.settings.unitText.find("ft") != std::string::npos;
     if (feet != (unit == "ft")) ws.settings.unitText = unit;
     SortStoreByReceiver(store, kept);
-    if (sourcesChange) AfterSourcesChanged(ws);
+    if (sourcesChange) AfterSourcesChanged(ws, picksGoAlong);
     ReceiverRangeFromEnds(ws);
     ClampDisplayWindow(ws);
     ws.display.modified = 1;

@@ -24,7 +24,9 @@
 #include "app/picking/pick_commands.h"
 #include "app/surfacewave/cmp_commands.h"
 #include "app/survey/batch_commands.h"
+#include "app/dsp/gain_commands.h"
 #include "app/dsp/signal_commands.h"
+#include "app/view/interactive_edit.h"
 #include "app/view/view_commands.h"
 #include "app/formats/document.h"
 #include "app/simulated_line.h"
@@ -495,6 +497,64 @@ TEST_F(FieldLine, TwoSpreadsOfOneShotPointKeepTheirPicksOverUndo)
     const auto saved = SavedShots(folder.File("out"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved.begin()->second.size(), 36u);
+}
+
+// The first field shot picked alone, the other two appended, an edit, then all 72 traces picked:
+// Undo and Redo of the edit keep the picks made after it, and the traveltime data saved holds
+// them. An edit that moved the traces in time asks first: Yes takes those picks back with it.
+TEST_F(FieldLine, PicksMadeAfterAnEditStayOverItsUndoAndRedo)
+{
+    const struct {
+        const char* edit;
+        int id;
+        int answer;  // to the question about picks of moved traces: 1 Yes, 2 No (or none asked)
+        size_t questions;
+    } rows[] = {{"BPF", cmd::kBandPass, 1, 0}, {"normalize", cmd::kNormalizeEachTrace, 1, 0},
+                {"time shift, No", cmd::kSetTimeShiftAllTraces, 2, 1}, {"time shift, Yes", cmd::kSetTimeShiftAllTraces, 1, 1}};
+    ui.dialogFields["CShiftAllTracesDlg"] = {{"Time shift", "2"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        LineProgram program(ui, folder.Path());
+        const auto shown = [&] { return std::vector<float>(program.ws.store.Params().pickTimes.begin(), program.ws.store.Params().pickTimes.begin() + 72); };
+        ASSERT_EQ(Open(program, Shot(0), false), 1);
+        program.Run(cmd::kAutoPickFirstArrivals);
+        for (const int s : {1, 2}) ASSERT_EQ(Open(program, Shot(s), true), 1);
+        const std::vector<float> firstRound = shown();
+        ASSERT_EQ(program.Run(row.id), 1);
+        program.Run(cmd::kAutoPickFirstArrivals);
+        const std::vector<float> picked = shown();
+        ASSERT_EQ(std::count(picked.begin(), picked.end(), 0.0f), 0);
+        ui.twoChoiceAnswer = row.answer;
+        ui.questions.clear();
+        ASSERT_EQ(program.Run(cmd::kEditUndo), 1);
+        EXPECT_EQ(ui.questions.size(), row.questions);
+        EXPECT_EQ(shown(), row.answer == 2 || row.questions == 0 ? picked : firstRound);
+        ASSERT_EQ(program.Run(cmd::kEditRedo), 1);
+        EXPECT_EQ(shown(), picked);
+        const std::string out = folder.File("out/" + std::string(row.edit));
+        std::filesystem::create_directories(out);
+        ui.saveFolder = out;
+        program.Run(cmd::kSaveRostrelFile);
+        const auto saved = SavedShots(out);
+        EXPECT_EQ(saved.size(), 3u);
+        for (const auto& [source, picks] : saved) EXPECT_EQ(picks.size(), 24u) << source;
+    }
+}
+
+// A shot (-2.5 m) picked, then its source corrected to 0 m with "Input source location etc.":
+// its picks go with the corrected source, and none is saved under the old one.
+TEST_F(FieldLine, ACorrectedSourceTakesTheShotsPicks)
+{
+    LineProgram program(ui, folder.Path());
+    ASSERT_EQ(Open(program, Shot(0), false), 1);
+    program.Run(cmd::kAutoPickFirstArrivals);
+    ui.dialogFields["CSourceLocationDlg"] = {{"Source location", "0"}};
+    ASSERT_EQ(program.Run(cmd::kInputSourceLocation), 1);
+    program.Run(cmd::kSaveRostrelFile);
+    const auto saved = SavedShots(folder.File("out"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.begin()->first, 0.0f);
+    EXPECT_EQ(saved.begin()->second.size(), 24u);
 }
 
 // A folder appended to a shot on show, with a damaged file between two shots: the reader's
