@@ -1,5 +1,6 @@
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -91,6 +92,28 @@ bool TextCodec::IsValidUtf8(std::string_view text)
         i += len;
     }
     return true;
+}
+
+std::string TextCodec::Shown(std::string_view bytes, size_t limit)
+{
+    // Bytes of another encoding show every byte beyond ASCII as an escape, never as a character
+    // that a few of them happen to spell in UTF-8.
+    const bool utf8 = IsValidUtf8(bytes);
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        size_t len = 1;
+        while (utf8 && i + len < bytes.size() && (static_cast<unsigned char>(bytes[i + len]) & 0xC0) == 0x80) ++len;
+        if (len > limit - std::min(i, limit)) break;
+        if ((!utf8 && c >= 0x80) || (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 0x0F]};
+        } else {
+            out.append(bytes.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
 }
 
 }  // namespace velk

@@ -20,6 +20,10 @@ public:
     // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing
     // beyond U+10FFFF).
     static bool IsValidUtf8(std::string_view text);
+    // Bytes of unknown encoding (a line of a file) as UTF-8 to show: UTF-8 text as it is, other
+    // bytes (Shift_JIS) each as "\x82" from 0x80 up; control characters but tab and line feed
+    // escaped alike. At most `limit` bytes are taken, never part of a character.
+    static std::string Shown(std::string_view bytes, size_t limit = std::string_view::npos);
 };
 
 }  // namespace velk

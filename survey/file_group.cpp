@@ -23,6 +23,7 @@
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/atomic_file.h"
+#include "platform/text_codec.h"
 #include "platform/uihost.h"
 #include "survey/file_list_dialogs.h"
 #include "survey/result_files.h"
@@ -647,8 +648,10 @@ int CFileGroup::ReadTextListText(std::string_view text, int first, UiHost& ui, i
                           s.ReadFloat(e.firstReceiver) && s.ReadFloat(e.receiverInterval) &&
                           (form == 4 || s.ReadInt(e.numberOfAuxiliary));
         if (!read) {
+            // Lists written on other systems hold other encodings: what is not text is shown as
+            // its bytes, so the message stays text.
             unread.push_back(FormatC(Msg(language, "line %d: %s", "%d 行目: %s").c_str(), static_cast<int>(k + 1),
-                                     line.substr(0, 80).c_str()));
+                                     TextCodec::Shown(line, 80).c_str()));
             continue;
         }
         if (form == 4) e.numberOfAuxiliary = auxiliaries;

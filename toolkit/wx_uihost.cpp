@@ -26,6 +26,7 @@
 #include "toolkit/two_choice_dlg.h"
 #include "platform/file_patterns.h"
 #include "platform/language.h"
+#include "platform/text_codec.h"
 
 namespace velk {
 
@@ -95,7 +96,11 @@ std::string KeepNumbersWithUnits(const std::string& text)
     return out;
 }
 
-std::string MessageBoxText(const std::string& text) { return WrapLongWords(KeepNumbersWithUnits(text)); }
+std::string MessageBoxText(const std::string& text)
+{
+    // The toolkit shows nothing at all for a text that is not UTF-8: its other bytes as escapes.
+    return WrapLongWords(KeepNumbersWithUnits(TextCodec::IsValidUtf8(text) ? text : TextCodec::Shown(text)));
+}
 
 FileDialogTexts FileDialogTextsOf(const FileRequest& request, int language)
 {

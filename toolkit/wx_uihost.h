@@ -38,7 +38,8 @@ std::string WrapLongWords(const std::string& text, size_t width = 72);
 // Every number kept on one line with its unit ("-2.50 m", "12 ms", "27.5 ft"): the blank between
 // them becomes a no-break space, so no line breaking parts them.
 std::string KeepNumbersWithUnits(const std::string& text);
-// The text a message box shows: numbers kept with their units, and long words broken as above.
+// The text a message box shows: numbers kept with their units, long words broken as above, and
+// bytes that are not UTF-8 as escapes (TextCodec::Shown).
 std::string MessageBoxText(const std::string& text);
 
 wxString ProgramCaption();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -803,10 +804,30 @@ EditEffects EditController::ReleaseVelocityLine(Workspace& ws, const CursorData&
     return e;
 }
 
+namespace {
+
+// Whether two of `shots` hold a trace at one receiver, so that their traces lie on one line of
+// the plot (shots recorded over one spread). A gather's traces (common offset, CMP) each lie at
+// a receiver of their own.
+bool ShotsShareReceivers(const Workspace& ws, const std::vector<ShotTraces>& shots)
+{
+    std::map<int32_t, size_t> shotAt;  // receiver (hundredths): the first shot with a trace there
+    for (size_t s = 0; s < shots.size(); ++s) {
+        for (const int i : shots[s]) {
+            const auto [at, added] = shotAt.emplace(ws.store.current.headers[static_cast<size_t>(i)].receiverHundredths, s);
+            if (!added && at->second != s) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 // Mode 5: the traces from the press to the release (by index, or by receiver between the two
-// distances) of the component edited change their selection. On a record of several shots only
-// the pressed trace's shot is taken (the working shot's when no trace was hit): the traces of
-// the other shots at the same receivers stay as they were.
+// distances) of the component edited change their selection. On a record of several shots that
+// share receivers only the pressed trace's shot is taken (the working shot's when no trace was
+// hit): the traces of the other shots at the same receivers stay as they were. A gather's traces
+// are all taken as dragged.
 EditEffects EditController::ReleaseSelection(Workspace& ws, const CursorData& c)
 {
     EditEffects e;
@@ -820,8 +841,9 @@ EditEffects EditController::ReleaseSelection(Workspace& ws, const CursorData& c)
     if (first > last) std::swap(first, last);
     float near = selection.startDistance, far = selection.endDistance;
     if (near > far) std::swap(near, far);
+    const std::vector<ShotTraces> shots = ShotsOfRecordOnShow(ws);
     std::optional<int32_t> shot;
-    if (TracesByShot(store.current.headers, store.TraceCount()).size() > 1) {
+    if (shots.size() > 1 && ShotsShareReceivers(ws, shots)) {
         const int at = selection.startIndex >= 0 ? selection.startIndex : selection.endIndex;
         shot = at >= 0 ? std::optional<int32_t>(store.current.headers[static_cast<size_t>(at)].sourceHundredths) : workingShot;
     }

@@ -388,20 +388,25 @@ TEST_F(FileListTest, TextListsInBothForms)
     EXPECT_EQ(g.ReadTextListText("1 0 0 1\n", 2, ui, -1), 2);
 
     // A line that cannot be read is named and left out, the rows after it kept; a garbage first
-    // line says so too.
+    // line says so too. A Shift-JIS line shows its other bytes as escapes; a line is cut at 80
+    // bytes before the character that crosses them.
+    const std::string long79(79, '#');
     const struct {
-        const char* text;
+        std::string text;
         int count;
-        const char* said;
+        std::string said;
     } damaged[] = {
         {"1 0 0 1 0\n2 2 0 1 0\n#?garbage\n3 4 0 1 0\n4 6 0 1 0\n5 8 0 1 0\n", 5, "line 3: #?garbage"},
         {"FILE LIST\n1 0 0 1 0\n2 2 0 1 0\n", 2, "line 1: FILE LIST"},
         {"garbage\n", 0, "line 1: garbage"},
+        {"1 0 0 1 0\n\x83t\x83@\x83" "C\x83\x8B\x88\xEA\x97\x97\t\x01\n", 1,
+         "line 2: \\x83t\\x83@\\x83C\\x83\\x8B\\x88\\xEA\\x97\\x97\t\\x01"},
+        {long79 + "\xE3\x81\x82\n1 0 0 1 0\n", 1, "line 1: " + long79},
     };
     for (const auto& d : damaged) {
         CFileGroup list;
         ui.ExpectMessage(FormatC("The file list has lines that cannot be read: they are left out and %d files are listed.\n%s",
-                                 d.count, d.said));
+                                 d.count, d.said.c_str()));
         EXPECT_EQ(list.ReadTextListText(d.text, 0, ui, -1), d.count) << d.text;
         if (d.count > 0) {
             EXPECT_EQ(list.entries[static_cast<size_t>(d.count - 1)].id, d.count) << d.text;

@@ -336,14 +336,30 @@ TEST_F(ShotByShot, TracesSelectedWithTheMouseAreOfTheShotsClicked)
     ASSERT_GE(c150, 0);
     Click(OnTrace(a10, 60.0));
     Click(OnTrace(c150, 60.0));
-    std::vector<int> selected;
-    for (int i = 0; i < ws.store.TraceCount(); ++i)
-        if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) selected.push_back(i);
-    EXPECT_EQ(selected, (std::vector<int>{a10, c150}));
+    const auto selected = [&] {
+        std::vector<int> s;
+        for (int i = 0; i < ws.store.TraceCount(); ++i)
+            if (ws.store.Params().selectionFlags[static_cast<size_t>(i)] == 1) s.push_back(i);
+        return s;
+    };
+    EXPECT_EQ(selected(), (std::vector<int>{a10, c150}));
     ui.messages.clear();
     Run(cmd::kPhaseFromTwoTraces);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"The selected traces are of different shots (sources 27.50 m and "
                                                     "147.50 m): select 2 traces of one shot !"});
+
+    // The shots' common-offset gather (a trace of each shot, all selected): a drag over it turns
+    // all three off.
+    ui.files = {folder.File("a.sg2"), folder.File("b.sg2"), folder.File("c.sg2")};
+    ASSERT_EQ(Run(cmd::kMakeFileList), 1);
+    ASSERT_EQ(Run(cmd::kSetUpGeometry), 1);
+    ui.dialogFields["COffsetDlg"] = {{"Offset", "12.5"}};
+    ASSERT_EQ(Run(cmd::kCommonOffsetGather), 1);
+    ASSERT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+    Paint();
+    ws.editController.OnLButtonDown(ws, ui, OnTrace(0, 60.0));
+    ws.editController.OnLButtonUp(ws, ui, OnTrace(2, 60.0));
+    EXPECT_EQ(selected(), std::vector<int>{});
 }
 
 // "Pre-trigger shift" off: the record on show and the next one are picked, by the picker and by
