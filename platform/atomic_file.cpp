@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/save_reason.h"
+
 namespace velk {
 
 namespace {
@@ -80,6 +82,16 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
         return;
     }
     std::string target = ResolveTarget(path_);
+    // A read-only file is never replaced, though its folder would let the rename do it: not for
+    // a user who may not write it, nor for its owner (root included) while its mode forbids it.
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        failed_ = true;
+        errorNumber_ = kReadOnlyFileError;
+        error_ = "\"" + path_ + "\" is read-only";
+        return;
+    }
     // O_EXCL with our own random names instead of mkstemp: mkstemp creates the file 0600,
     // whereas this way a new file gets the usual 0666 less the umask.
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -31,7 +31,8 @@ public:
     const std::string& TempPath() const { return tempPath_; }
     const std::string& Error() const { return error_; }
     // The system's error number of the first failure (errno); 0 when none, or when the failure
-    // was not the system's (no file name given, an injected test fault).
+    // was not the system's (no file name given, an injected test fault); kReadOnlyFileError
+    // when the target is a read-only file, which is left as it is.
     int ErrorNumber() const { return errorNumber_; }
 
     // Test hook: called before every Write() with the bytes accepted so far; returning false

@@ -12,6 +12,8 @@ std::string SaveFailureReason(int errorNumber, int language)
     switch (errorNumber) {
     case 0:
         return {};
+    case kReadOnlyFileError:
+        return Msg(language, "The file is read-only.", "ファイルは読み取り専用です。");
     case ENOSPC:
     case EDQUOT:
         return Msg(language, "The disk is full (no space left).", "ディスクがいっぱいです (空き容量がありません)。");

@@ -8,8 +8,13 @@
 
 namespace velk {
 
-// One sentence for `errorNumber` ("The disk is full (no space left)." and so on); an error
-// without a sentence of its own gives the system's text. Empty for 0.
+// Not the system's: the error number of a save that refused to replace a read-only file (no
+// errno is negative).
+inline constexpr int kReadOnlyFileError = -1;
+
+// One sentence for `errorNumber` ("The disk is full (no space left)." and so on; "The file is
+// read-only." for kReadOnlyFileError); an error without a sentence of its own gives the
+// system's text. Empty for 0.
 std::string SaveFailureReason(int errorNumber, int language);
 
 // `message` + "\n" + the reason, or `message` alone when the error number is 0.

@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <unistd.h>
 #include <utility>
 
+#include "platform/language.h"
 #include "platform/numtext.h"
 
 namespace velk {
@@ -481,7 +483,15 @@ int UiHost::TwoChoice(std::string message, int defaultChoice, std::string first,
 
 std::optional<std::string> UiHost::OpenFile(const FileRequest& request) { return DoOpenFile(request); }
 std::vector<std::string> UiHost::OpenFiles(const FileRequest& request) { return DoOpenFiles(request); }
-std::optional<std::string> UiHost::SaveFile(const FileRequest& request) { return DoSaveFile(request); }
+std::optional<std::string> UiHost::SaveFile(const FileRequest& request)
+{
+    std::optional<std::string> path = DoSaveFile(request);
+    if (!path || !request.overwritePrompt || ::access(path->c_str(), F_OK) != 0) return path;
+    const std::string question = FormatC(
+        Msg(Language(), "%s already exists. Overwrite it?", "%s は既に存在します。上書きしますか?").c_str(), path->c_str());
+    if (AskBeforeReplacing(question) != MsgResult::Yes) return std::nullopt;
+    return path;
+}
 std::optional<std::string> UiHost::BrowseFolder(const FolderRequest& request) { return DoBrowseFolder(request); }
 
 std::unique_ptr<ProgressSink> UiHost::BeginProgress(const std::string& caption) {

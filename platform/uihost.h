@@ -72,7 +72,9 @@ struct FileRequest {
     std::string initialFolder{};        // empty: the working folder
     std::string initialName{};          // preset file name; a pattern such as "*.dat" presets none
     std::string defaultExtension{};     // without the dot; added by a save dialog to a bare name
-    bool overwritePrompt = true;        // save: ask before choosing an existing file
+    // Save: SaveFile asks before an existing file is chosen (off where the caller asks its own
+    // question about the name it makes of the answer).
+    bool overwritePrompt = true;
 };
 
 struct FolderRequest {
@@ -299,6 +301,8 @@ public:
     // Full paths; nullopt (or an empty list) on Cancel.
     std::optional<std::string> OpenFile(const FileRequest& request);
     std::vector<std::string> OpenFiles(const FileRequest& request);  // multiple selection
+    // An existing file chosen is replaced only after Yes to "%s already exists. Overwrite it?"
+    // (AskBeforeReplacing, asked here whoever answered the dialog); No gives nullopt, as Cancel.
     std::optional<std::string> SaveFile(const FileRequest& request);
     std::optional<std::string> BrowseFolder(const FolderRequest& request);
 
@@ -312,6 +316,8 @@ public:
     // then answered as dismissed without a window, and a command that holds work not yet saved
     // (a recorded shot) saves it instead of dropping it.
     bool Closing() const { return DoClosing(); }
+    // The interface language of the questions the host asks itself (Msg's language codes).
+    int Language() const { return DoLanguage(); }
 
 protected:
     virtual MsgResult DoMessage(const MessageRequest& request) = 0;
@@ -325,6 +331,7 @@ protected:
     // commits; an implementation must not return true while request.Check() reports an error.
     virtual bool DoRunDialog(DialogRequest& request) = 0;
     virtual bool DoClosing() const { return false; }
+    virtual int DoLanguage() const { return -1; }  // English
 };
 
 // For headless runs with no user: every question gets the answer that changes nothing
@@ -351,7 +358,13 @@ protected:
     int DoTwoChoice(const TwoChoiceRequest& request) override { return inner_.TwoChoice(request); }
     std::optional<std::string> DoOpenFile(const FileRequest& request) override { return inner_.OpenFile(request); }
     std::vector<std::string> DoOpenFiles(const FileRequest& request) override { return inner_.OpenFiles(request); }
-    std::optional<std::string> DoSaveFile(const FileRequest& request) override { return inner_.SaveFile(request); }
+    // This host's SaveFile asks about an existing file; the inner host does not ask again.
+    std::optional<std::string> DoSaveFile(const FileRequest& request) override
+    {
+        FileRequest r = request;
+        r.overwritePrompt = false;
+        return inner_.SaveFile(r);
+    }
     std::optional<std::string> DoBrowseFolder(const FolderRequest& request) override
     {
         return inner_.BrowseFolder(request);
@@ -362,6 +375,7 @@ protected:
     }
     bool DoRunDialog(DialogRequest& request) override { return inner_.RunDialog(request); }
     bool DoClosing() const override { return inner_.Closing(); }
+    int DoLanguage() const override { return inner_.Language(); }
 
     UiHost& inner_;
 };

@@ -5,7 +5,8 @@
 #   windows (dialogs/) or the toolkit layer, and the file formats include no analysis library;
 # - the dialog windows never include the shells (app/ui/, nordalis/);
 # - a question whose Yes replaces, overwrites or deletes data goes through
-#   UiHost::AskBeforeReplacing, the one call that puts the focus on No (replacing-questions.pl);
+#   UiHost::AskBeforeReplacing, the one call that puts the focus on No, and no file dialog has
+#   the toolkit confirm an overwrite (replacing-questions.pl);
 # - nothing, notes included, cites the design documents.
 # Usage: check-core.sh [tree]   (default: the repository)
 set -uo pipefail

@@ -5,7 +5,8 @@
 # question (every two-choice question with Yes and No is one of these). Its words are the string literals of its arguments, of the functions of the same
 # file that its arguments call, and of the statement that last set a variable it passes.
 # A question whose Yes keeps the data (No is what overwrites) says so in a comment with the
-# words "Yes keeps" on its line or in the three lines above it.
+# words "Yes keeps" on its line or in the three lines above it. A file dialog that asks the
+# toolkit to confirm an overwrite is listed too.
 # Usage: replacing-questions.pl <file>...
 use strict;
 use utf8;
@@ -106,6 +107,13 @@ for my $file (@ARGV) {
     }
     while ($s =~ /\bTwoChoice\s*\(/g) {
         $calls{pos($s) - 1} = 'TwoChoice';
+    }
+    # A file dialog that has the toolkit confirm an overwrite: its prompt opens with the focus on
+    # Replace. The question is UiHost::SaveFile's, after the dialog.
+    while ($s =~ /^([^\n]*?)\b(wx(?:FD_)?OVERWRITE_PROMPT|gtk_file_chooser_set_do_overwrite_confirmation)\b/mg) {
+        next if $1 =~ m{//};
+        my $line = (substr($s, 0, $-[2]) =~ tr/\n//) + 1;
+        print "$file:$line: $2 (the toolkit's overwrite prompt)\n";
     }
     for my $open (sort { $a <=> $b } keys %calls) {
         my $name = $calls{$open};

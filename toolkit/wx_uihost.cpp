@@ -477,8 +477,8 @@ std::optional<std::string> WxUiHost::DoSaveFile(const FileRequest& request)
     }
     // A pattern such as "*.dat" is not a name to preset.
     const bool pattern = request.initialName.find_first_of("*?") != std::string::npos;
-    long style = wxFD_SAVE;
-    if (request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+    // No overwrite prompt of the toolkit's (it opens with the focus on Replace): SaveFile asks.
+    const long style = wxFD_SAVE;
     const FileDialogTexts texts = FileDialogTextsOf(request, Language());
     wxFileDialog dlg(Parent(), W(texts.title), W(request.initialFolder), pattern ? wxString() : W(request.initialName),
                      W(texts.wildcard), style);

@@ -87,6 +87,7 @@ public:
 
 protected:
     bool DoClosing() const override { return dismissing_; }
+    int DoLanguage() const override { return language_ ? *language_ : -1; }
     MsgResult DoMessage(const MessageRequest& request) override;
     int DoTwoChoice(const TwoChoiceRequest& request) override;
     std::optional<std::string> DoOpenFile(const FileRequest& request) override;
@@ -99,7 +100,6 @@ protected:
 private:
     class ModalWindows;
 
-    int Language() const { return language_ ? *language_ : -1; }
     wxWindow* Parent() const;
     // The scripted answer for a question, logged with the question; none without a script.
     std::optional<std::string> Scripted(const char* kind, const std::string& question, const std::string& caption = {});

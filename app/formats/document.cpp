@@ -258,10 +258,13 @@ bool CVelkarineDoc::SaveRecord(Workspace& ws, const std::string& path, UiHost& u
         AtomicFileWriter out(path);
         ByteSink sink(out);
         SaveContext ctx{ws, ui, *this, path, language, headers};
-        ok = (*writer)(sink, ctx) && sink.Ok() && !out.Failed();
+        ok = !out.Failed() && (*writer)(sink, ctx) && sink.Ok() && !out.Failed();
         if (ok) ok = out.Commit();
-        reason = ctx.error.empty() ? out.Error() : ctx.error;
-        if (ctx.error.empty()) errorNumber = out.ErrorNumber();
+        // The file's own failure (a read-only file, a full disk) is the reason, rather than the
+        // writer's word for it.
+        const bool fileFailed = ctx.error.empty() || out.Failed();
+        reason = fileFailed ? out.Error() : ctx.error;
+        if (fileFailed) errorNumber = out.ErrorNumber();
     } catch (const std::bad_alloc&) {
         reason = NotEnoughMemoryMessage(language);
     }

@@ -190,9 +190,9 @@ namespace {
 // Passes every call on, but an OK-only message box whose text was shown already in this command
 // is not shown again: the geometry and then the waveforms read every member, and a damaged one
 // is named once.
-class TellOnceUiHost : public UiHost {
+class TellOnceUiHost : public ForwardingUiHost {
 public:
-    explicit TellOnceUiHost(UiHost& inner) : inner_(inner) {}
+    explicit TellOnceUiHost(UiHost& inner) : ForwardingUiHost(inner) {}
 
 protected:
     MsgResult DoMessage(const MessageRequest& request) override
@@ -202,19 +202,8 @@ protected:
         told_.push_back(request.text);
         return inner_.Message(request);
     }
-    int DoTwoChoice(const TwoChoiceRequest& request) override { return inner_.TwoChoice(request); }
-    std::optional<std::string> DoOpenFile(const FileRequest& request) override { return inner_.OpenFile(request); }
-    std::vector<std::string> DoOpenFiles(const FileRequest& request) override { return inner_.OpenFiles(request); }
-    std::optional<std::string> DoSaveFile(const FileRequest& request) override { return inner_.SaveFile(request); }
-    std::optional<std::string> DoBrowseFolder(const FolderRequest& r) override { return inner_.BrowseFolder(r); }
-    std::unique_ptr<ProgressSink> DoBeginProgress(const std::string& caption) override
-    {
-        return inner_.BeginProgress(caption);
-    }
-    bool DoRunDialog(DialogRequest& request) override { return inner_.RunDialog(request); }
 
 private:
-    UiHost& inner_;
     std::vector<std::string> told_;
 };
 

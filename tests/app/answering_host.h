@@ -18,6 +18,8 @@ public:
     std::vector<std::string> files;  // what an open dialog gets: the first, or all
     std::string folder;              // what a folder dialog gets
     std::string saveFolder;
+    std::string saveAs;   // what every save dialog gets, when set (else a new name in saveFolder)
+    int saveDialogs = 0;  // the save dialogs shown
     std::vector<std::string> messages;
     // The two-choice questions and the questions whose Yes replaces data, answered with
     // twoChoiceAnswer: 1 is the first button (Yes, OK), 2 the second (No, Cancel).
@@ -54,7 +56,9 @@ protected:
     std::vector<std::string> DoOpenFiles(const FileRequest&) override { return files; }
     std::optional<std::string> DoSaveFile(const FileRequest& r) override
     {
-        return saveFolder + "/saved" + std::to_string(++saves_) + (r.defaultExtension.empty() ? "" : "." + r.defaultExtension);
+        ++saveDialogs;
+        if (!saveAs.empty()) return saveAs;
+        return saveFolder + "/saved" + std::to_string(saveDialogs) + (r.defaultExtension.empty() ? "" : "." + r.defaultExtension);
     }
     std::optional<std::string> DoBrowseFolder(const FolderRequest&) override { return folder; }
     std::unique_ptr<ProgressSink> DoBeginProgress(const std::string& caption) override
@@ -70,9 +74,6 @@ protected:
             if (DialogField* field = request.Find(name)) field->SetFromText(value);
         return true;
     }
-
-private:
-    int saves_ = 0;
 };
 
 }  // namespace velk::testing

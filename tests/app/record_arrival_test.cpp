@@ -39,6 +39,7 @@
 #include "app/traveltime/model_commands.h"
 #include "traveltime/traveltime_text.h"
 #include "app/dsp/resampling_commands.h"
+#include "app/dsp/signal_commands.h"
 #include "app/formats/text_import_commands.h"
 #include "app/formats/key_file_commands.h"
 #include "app/view/interactive_edit.h"
@@ -314,6 +315,28 @@ TEST_F(RecordArrival, EveryCommandThatAppendsIsARowOfTheAppendTable)
     for (const int id : {cmd::kFileOpen, cmd::kFileRecent1, cmd::kOpenSeg2, cmd::kOpenSeg2WithSkip, cmd::kAppendSelectedFiles,
                          cmd::kAppendFolder})
         EXPECT_TRUE(found.count(id)) << id;
+}
+
+// Every save road of the table given a field file's name, Return at every question: the file is
+// kept byte-identical. One walk, the line given back after a command that leaves another record.
+TEST_F(RecordArrival, EverySaveRoadKeepsAFieldFileOnReturn)
+{
+    const std::string field = shots + "/shot_a.sg2", bytes = testing::ReadFileText(field);
+    const CommandTable table = BuildCommandTable();
+    auto w = std::make_unique<Walk>(shots, out);
+    const Identity line = IdentityOf(w->ws);
+    int roads = 0;
+    for (const CommandRow& row : table.Rows()) {
+        if (IdentityOf(w->ws) != line || w->ws.fileGroup.entryCount != 2) w = std::make_unique<Walk>(shots, out);
+        if (row.id == cmd::kSaveFrequencyData) w->Run(cmd::kForwardFft);  // open on complex data only
+        w->ui.saveAs = field;
+        w->ui.twoChoiceAnswer = 2;
+        w->ui.saveDialogs = 0;
+        if (!row.action || w->Run(row.id) < 0 || w->ui.saveDialogs == 0) continue;
+        ++roads;
+        EXPECT_TRUE(testing::ReadFileText(field) == bytes) << row.english << " replaced the field file";
+    }
+    EXPECT_EQ(roads, 20) << "the save roads of the table";
 }
 
 // The shots of the line: a (27.5 m), b (-2.5 m) and c (12.5 m).

@@ -27,7 +27,6 @@ using testing::ReadFileText;
 class ReturnHost : public testing::AnsweringHost {
 public:
     bool pressReturn = false;
-    std::string saveAs;  // what a save dialog gets, when set
     std::vector<MessageRequest> asked;
 
 protected:
@@ -38,10 +37,6 @@ protected:
         const bool yesNo = r.buttons != MsgButtons::OkCancel;
         if (r.defaultNo) return yesNo ? MsgResult::No : MsgResult::Cancel;
         return yesNo ? MsgResult::Yes : MsgResult::Ok;
-    }
-    std::optional<std::string> DoSaveFile(const FileRequest& r) override
-    {
-        return saveAs.empty() ? AnsweringHost::DoSaveFile(r) : std::optional<std::string>(saveAs);
     }
 };
 

@@ -222,6 +222,10 @@ TEST(AtomicFileWriter, KeepsThePermissionsOfTheOldFile) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // A read-only file is left as it is, for root too: its mode forbids the write.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteFileAtomically(path, "newer"));
+    EXPECT_EQ(ReadFileText(path), "new");
 }
 
 TEST(AtomicFileWriter, NewFileFollowsTheUmask) {

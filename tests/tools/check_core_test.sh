@@ -99,5 +99,9 @@ question "$work/keeps" '// Yes keeps the file and appends; No is the answer that
 ui.Message(Msg(language, "Append? (No: overwritten)", "追加?"), MsgButtons::YesNo);'
 expect pass "$work/keeps" "a question whose Yes keeps the data, said so"
 
-echo "$((18 - failures)) passed, $failures failed"
+make_clean_tree "$work/toolkitprompt"
+echo 'if (request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;' > "$work/toolkitprompt/app/ui/save.cpp"
+expect fail "$work/toolkitprompt" "a save dialog that has the toolkit confirm an overwrite"
+
+echo "$((19 - failures)) passed, $failures failed"
 [ $failures -eq 0 ]

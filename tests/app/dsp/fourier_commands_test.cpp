@@ -360,11 +360,12 @@ TEST_F(FourierCommands, AFailedSaveSaysSoAndKeepsTheOldFile)
     testing::WriteFileText(path, "old contents");
     AtomicFileWriter::SetFaultInjector([](size_t) { return false; });
     ui.AnswerFileSave(path);
+    ui.ExpectMessage(path + " already exists. Overwrite it?", MsgResult::Yes);
     ui.ExpectAnyMessage();
     EXPECT_EQ(OnSaveFrequencyDomainData(*ws, ui), 0);
     AtomicFileWriter::SetFaultInjector({});
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].rfind("The file could not be saved. The old file was not changed.", 0), 0u);
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages()[1].rfind("The file could not be saved. The old file was not changed.", 0), 0u);
     EXPECT_EQ(testing::ReadFileText(path), "old contents");
 
     ui.CancelFileSave();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "app/command_table.h"
 #include "app/formats/document.h"
@@ -348,6 +349,12 @@ TEST(SaveRoad, FailingWriterLeavesTheOldFile)
     EXPECT_EQ(ReadFileBytes(out), old);
     EXPECT_EQ(f.doc.Path(), f.folder.File("a.sg2"));
     EXPECT_EQ(f.folder.Entries().size(), 2u);  // no temporary file left
+    // A read-only file under the SEG-2 writer, for root too (by its mode): named, said so, kept.
+    RegisterFileFormats(f.doc.Formats());
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    f.ui.ExpectMessage(std::string(kSaveFailed) + "\n\n" + out + "\nThe file is read-only.");
+    EXPECT_FALSE(f.doc.SaveRecord(f.ws, out, f.ui));
+    EXPECT_EQ(ReadFileBytes(out), old);
 }
 
 // ---------------------------------------------------------------------------------------------

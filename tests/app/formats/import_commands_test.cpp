@@ -213,12 +213,14 @@ TEST(TextExportRoads, FailedWriteKeepsTheOldFile)
     const std::vector<uint8_t> old = ReadFileBytes(out);
     AtomicFileWriter::SetFaultInjector([](size_t) { return false; });
     f.ui.AnswerFileSave(out);
+    f.ui.ExpectMessage(out + " already exists. Overwrite it?", MsgResult::Yes);
     f.ui.ExpectAnyMessage();
     f.Run(cmd::kSaveTextAsRows);
     AtomicFileWriter::SetFaultInjector({});
     EXPECT_EQ(ReadFileBytes(out), old);
 
     f.ui.AnswerFileSave(out);
+    f.ui.ExpectMessage(out + " already exists. Overwrite it?", MsgResult::Yes);
     f.Run(cmd::kSaveTextAsRows);
     EXPECT_EQ(velk::testing::ReadFileText(out).substr(0, 4), "2 4\n");
 }

@@ -259,6 +259,7 @@ TEST(InstrumentRoads, ShuttleOpenAndSaveKeepTheHeaderAndTheStore)
     // A record whose interval no longer matches the kept header: said, then written.
     f.ws.store.Params().sampleInterval = 0.5f;
     f.ui.AnswerFileSave(out);
+    f.ui.ExpectMessage(out + " already exists. Overwrite it?", MsgResult::Yes);
     f.ui.ExpectMessage(" The kept shuttle header gives a sampling time of 0.25 ms, the record has 0.5 ms ! \n The header is written as it was read.");
     EXPECT_EQ(f.Run(SaveShuttleFile), 0);
 }

@@ -444,6 +444,7 @@ TEST(SaveSeg2, AFailedSaveSaysSoAndTheOldFileStays)
     const std::vector<std::string> before = f.folder.Entries();
     AtomicFileWriter::SetFaultInjector([](size_t soFar) { return soFar < 600; });
     f.ui.AnswerFileSave(old);
+    f.ui.ExpectMessage(old + " already exists. Overwrite it?", MsgResult::Yes);
     f.ui.ExpectAnyMessage();
     SaveSeg2Int32Record(ctx);
     f.ui.AnswerFileSave(old);
