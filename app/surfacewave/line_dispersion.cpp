@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <vector>
 
 #include "app/dsp/data_kind.h"
@@ -167,6 +168,10 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
             Matrix2D<float> own;
             std::vector<CTraceHeader> ownHeaders;
             const int traces = CopyShotTraces(rows, headers, shot, own, ownHeaders);
+            std::vector<int> used(static_cast<size_t>(traces));
+            std::iota(used.begin(), used.end(), 0);
+            reason = TooShortReasonOf(language, own, ownHeaders, used, ws.contour.endFrequency);
+            if (!reason.empty()) continue;
             const int bins = PhaseDifferenceBins(std::max(ownHeaders[0].samples, 1));
             velocities.assign(static_cast<size_t>(bins), 0.0f);
             frequencies.assign(static_cast<size_t>(bins), 0.0f);
