@@ -300,22 +300,24 @@ bool TooShortForImage(const SurfaceWaveRecord& record, const std::vector<int>& u
 
 }  // namespace
 
+double HeldAfterShotMs(std::span<const float> row, const CTraceHeader& h, int samples, double intervalMs)
+{
+    int held = std::clamp(samples > 0 ? samples : h.samples, 0, static_cast<int>(row.size()));
+    while (held > 0 && row[static_cast<size_t>(held - 1)] == 0.0f) --held;
+    if (held == 0) return std::numeric_limits<double>::quiet_NaN();
+    const double delayMs = h.delayUs * 0.001;
+    const double dt = intervalMs > 0.0 ? intervalMs : h.intervalUs * 0.001;
+    return (std::isfinite(delayMs) ? delayMs : 0.0) + held * dt;
+}
+
 double HeldAfterShotMs(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, std::span<const int> used,
                        int samples, double intervalMs)
 {
     double after = std::numeric_limits<double>::quiet_NaN();  // ms; none while every trace holds zeros
     for (const int i : used) {
         if (i < 0 || static_cast<size_t>(i) >= headers.size() || !HasRow(rows, rows.RowLow() + i)) continue;
-        const CTraceHeader& h = headers[static_cast<size_t>(i)];
-        const std::span<const float> row = rows.Row(rows.RowLow() + i);
-        const int n = std::clamp(samples > 0 ? samples : h.samples, 0, static_cast<int>(row.size()));
-        int held = n;
-        while (held > 0 && row[static_cast<size_t>(held - 1)] == 0.0f) --held;
-        if (held == 0) continue;
-        const double delayMs = h.delayUs * 0.001;
-        const double dt = intervalMs > 0.0 ? intervalMs : h.intervalUs * 0.001;
-        const double end = (std::isfinite(delayMs) ? delayMs : 0.0) + held * dt;
-        after = std::isnan(after) ? end : std::max(after, end);
+        const double end = HeldAfterShotMs(rows.Row(rows.RowLow() + i), headers[static_cast<size_t>(i)], samples, intervalMs);
+        if (!std::isnan(end)) after = std::isnan(after) ? end : std::max(after, end);
     }
     return after;
 }

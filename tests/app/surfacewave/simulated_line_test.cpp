@@ -815,7 +815,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              Run(cmd::kGroupCommonSourceDispersion);
              return Result{setCurves()};
          }},
-        {"Phase velocity (CMP)", true, cmpCurves, false, false, false},
+        {"Phase velocity (CMP)", true, cmpCurves, false},
         {"Velocity analysis (tau-p:constant velocity interval)", true,
          [&] {
              ui.AnswerDialog("CTauPVelocityRangeDlg", {{"Min. velocity", "-0.5"}, {"Max. velocity", "0.5"}});
@@ -845,7 +845,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              return Result{{}, false};
          },
          true, false, false},
-        {"Phase velocity (CMP) among the shots of a line", true, cmpCurves, true, true, false},
+        {"Phase velocity (CMP) among the shots of a line", true, cmpCurves, true, true},
         {"Phase velocity-frequency transformation", false,
          [&] {
              open();
