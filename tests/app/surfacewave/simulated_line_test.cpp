@@ -758,7 +758,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
     };
     // The curve a record road handed to the dispersion program, at 5-25 Hz (none: no curve).
     const auto handed = [&](int command) {
-        ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Show phase velocity curve", "1"}});
+        ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Show phase velocity curve", "1"}, {"Maximum frequency", "25"}});
         launched.starts.clear();
         Run(command);
         Result r;
@@ -767,7 +767,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         r.curves.push_back({-5.0f, {}});
         for (size_t k = 3; k + 2 < a.size(); k += 3) {
             const float f = std::stof(a[k].substr(1)), v = std::stof(a[k + 1].substr(1));
-            if (f >= 5.0f && f <= 25.0f) r.curves.back().second.push_back({f, v});
+            if (f >= 5.0f && f <= 25.0f && v > 0.0f) r.curves.back().second.push_back({f, v});
         }
         return r;
     };
@@ -883,6 +883,11 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              return handed(cmd::kCrossCorrelationAverage);
          },
          false},
+        {"From all traces (phase difference average)", false,
+         [&] {
+             open();
+             return handed(cmd::kPhaseDifferenceAverage);
+         }},
         {"Cross correlation gather", false,
          [&] {
              open();
