@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/instrument/simulated_seismograph.h"
@@ -693,7 +694,8 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
 // traces 2 m apart up to 25 Hz (above it the simulator's direct and head waves pull it by
 // 10-15 %: 62 % of c(f) to 40 Hz), slownesses of 2-8 s/km, and a list stack of both
 // directions (-500 to 500 m/s; a reverse shot's velocity is negative); the CMP road also on
-// the member among the shots of a line.
+// the member among the shots of a line. No road gives the end of the range it searched as a
+// velocity without saying so; a member too short, or of one trace, is named with why.
 TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
 {
     testing::SimulatedLine shooter;
@@ -930,7 +932,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         testing::SimulatedLine own = shooter;
         own.samples = member.samples;
         EXPECT_TRUE(ParseSurfaceWave(member.wave, own.config));
-        if (member.wave != members[0].wave) own.config.v1 = 1500.0, own.config.v2 = 3000.0;
+        if (std::string_view(member.wave) != members[0].wave) own.config.v1 = 1500.0, own.config.v2 = 3000.0;
         Matrix2D<float> rows(0, traces - 1, 0, own.samples - 1);
         std::vector<CTraceHeader> headers(static_cast<size_t>(traces));
         own.Shoot(-5.0f, 1, rows, headers, 0, lateMs);
@@ -949,6 +951,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         return static_cast<double>(near) / static_cast<double>(std::max<size_t>(points.size(), 1));
     };
     for (const Member& member : members) {
+        const bool lineWave = std::string_view(member.wave) == members[0].wave;
         for (const bool reference : {true, false}) {
             line = std::filesystem::path(folder.Path()) / (std::string(member.name) + (reference ? "_alone" : ""));
             if (reference) {
@@ -971,7 +974,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
             for (size_t r = 0; r < roads.size(); ++r) {
                 const Road& road = roads[r];
                 if ((member.samples < 100 && !road.namesShort) ||
-                    ((member.wave != members[0].wave || member.traces < 24) && road.ends[1] == 0.0f)) {
+                    ((!lineWave || member.traces < 24) && road.ends[1] == 0.0f)) {
                     continue;
                 }
                 if (road.amongShots && !amongShots) {
@@ -1053,7 +1056,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                                 100.0 * againstTruth);
                     EXPECT_FALSE(curve.second.empty()) << where;
                     EXPECT_GE(againstShot, 0.9) << where << ", curve at " << curve.first << " m";
-                    if (road.truth && member.wave == members[0].wave) {
+                    if (road.truth && lineWave) {
                         EXPECT_GE(againstTruth, 0.9) << where << ", curve at " << curve.first << " m";
                     }
                 }
