@@ -98,7 +98,7 @@ std::string OneTraceStackReason(int language)
     return Msg(language, "a stack of one trace is flat over every slowness", "1 本のトレースのスタックはどのスローネスでも平らです");
 }
 
-std::string RangeEndReason(int language, int end, float value)
+std::string RangeEndReason(int language, int end, float value, float from)
 {
     return FormatC(Msg(language,
                        end < 0 ? "the semblance is largest at the end of the range, %g, not at a peak within it: widen it below %g"
@@ -106,7 +106,7 @@ std::string RangeEndReason(int language, int end, float value)
                        end < 0 ? "センブランスは範囲の端 %g で最大で、範囲内にピークがありません: %g より小さい側へ広げてください"
                                : "センブランスは範囲の端 %g で最大で、範囲内にピークがありません: %g より大きい側へ広げてください")
                        .c_str(),
-                   static_cast<double>(value), static_cast<double>(value));
+                   static_cast<double>(value), static_cast<double>(from));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +183,8 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
                     TauPStackRecord(rows, own, kept, settings, energy, axis, velocityMode);
                     std::copy_n(energy.begin(), std::min(energy.size(), row.size()), row.begin());
                     if (const int end = RangeEnd(energy); end != 0) {
-                        atEnd.push_back(named(RangeEndReason(language, end, TauPValue(settings, end < 0 ? 0 : np - 1))));
+                        const float value = TauPValue(settings, end < 0 ? 0 : np - 1);
+                        atEnd.push_back(named(RangeEndReason(language, end, value, value)));
                     }
                 }
             }
@@ -245,20 +246,25 @@ std::string TauPResultText(int language, float velocityMs, float averageSemblanc
                    static_cast<double>(velocityMs), static_cast<double>(averageSemblance));
 }
 
-std::string TauPRangeEndText(int language, int end, float p, float velocityMs, std::span<const double> positions,
-                             double source)
+std::string TauPRangeEndText(int language, int end, float firstP, float lastP, float velocityMs,
+                             std::span<const double> positions, double source)
 {
+    const float p = end < 0 ? firstP : lastP;
+    float from = p;
     // Receivers all on the side of the source the slownesses do not look to: the wave's p has
-    // the other sign, whichever end the semblance is largest at.
+    // the other sign, whichever end the semblance is largest at; the range widens towards it.
     const bool ahead = std::all_of(positions.begin(), positions.end(), [source](double x) { return x > source; });
     const bool behind = std::all_of(positions.begin(), positions.end(), [source](double x) { return x < source; });
-    const bool otherSign = (p > 0.0f && behind) || (p < 0.0f && ahead);
-    if (otherSign) end = p > 0.0f ? -1 : 1;
-    std::string text = FormatC(Msg(language, "No phase velocity of maximum semblance (%fm/s at p = %g): ",
-                                   "最大センブランスの位相速度は得られません (%fm/s, p = %g): ")
+    const bool otherSign = (firstP > 0.0f && behind) || (lastP < 0.0f && ahead);
+    if (otherSign) {
+        end = firstP > 0.0f ? -1 : 1;
+        from = end < 0 ? firstP : lastP;
+    }
+    std::string text = FormatC(Msg(language, "No phase velocity of maximum semblance (%.1f m/s at p = %g): ",
+                                   "最大センブランスの位相速度は得られません (%.1f m/s, p = %g): ")
                                    .c_str(),
                                static_cast<double>(velocityMs), static_cast<double>(p));
-    text += RangeEndReason(language, end, p) + " !";
+    text += RangeEndReason(language, end, p, from) + " !";
     if (otherSign) {
         text += Msg(language, "\n The receivers lie on the other side of the source: its waves take p of the other sign.",
                     "\n 受振点は震源の反対側にあります: その波の p は逆の符号です。");
@@ -372,7 +378,7 @@ int OnVelocityAnalysisTauP(CommandContext& c)
     shot.TellFirstShot(language, c.ui);
     // A largest semblance at the first or last slowness is the edge of the range, not an answer.
     if (const int end = RangeEnd(energy); end != 0) {
-        Warn(c.ui, TauPRangeEndText(language, end, dlg.minP + static_cast<float>(end < 0 ? 0 : np - 1) * dlg.interval,
+        Warn(c.ui, TauPRangeEndText(language, end, dlg.minP, dlg.minP + static_cast<float>(np - 1) * dlg.interval,
                                     metres[static_cast<size_t>(best)], positions, source));
         return 1;
     }
