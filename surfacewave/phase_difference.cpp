@@ -1,10 +1,12 @@
 #include "surfacewave/phase_difference.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "base/shot_groups.h"
 #include "dsp/correlation.h"
 #include "dsp/fourier.h"
 #include "platform/numtext.h"
@@ -41,14 +43,30 @@ bool AskParameters(PairCurveContext& dc, PhaseDifferenceParameters& parameters, 
 void HandOffPairCurve(PairCurveContext& dc, const PhaseDifferenceParameters& parameters, std::span<const float> f,
                       std::span<const float> phase, std::span<const float> velocity, const std::string& curveName)
 {
-    if (!dc.launch) return;
+    // A curve of fewer than two points is no curve: the viewers get none.
     const auto count = static_cast<int>(std::min({f.size(), phase.size(), velocity.size()}));
+    if (!dc.launch || count < 2) return;
     if (parameters.showPhaseDifference && dc.olvenar) {
         dc.olvenar->PutCurve(count, f.data(), phase.data(), "Frequency(Hz)", "Phase difference");
         dc.olvenar->Launch(kPhaseDifferenceViewerData, kPhaseDifferenceViewerLayout, *dc.launch);
     }
     if (parameters.showPhaseVelocityCurve && dc.quessilPath) {
         SendCurveToQuessil(*dc.quessilPath, std::min(count, kQuessilCurvePoints), f, velocity, curveName, *dc.launch);
+    }
+}
+
+// A spectrum (transform e^-i, step df Hz) of a trace whose first sample lies `delayUs` after the
+// shot referred to the shot's time zero: bins 1 .. nfft/2 turned by e^(-i 2 pi f delay).
+void ReferToShot(std::vector<double>& re, std::vector<double>& im, int nfft, double df, double delayUs)
+{
+    const double delay = delayUs * 1e-6;
+    if (delay == 0.0 || !std::isfinite(delay)) return;
+    for (int k = 1; k <= nfft / 2 && static_cast<size_t>(k) < re.size(); ++k) {
+        const double turn = -kTwoPi * k * df * delay;
+        const double c = std::cos(turn), sn = std::sin(turn);
+        const double r = re[static_cast<size_t>(k)], m = im[static_cast<size_t>(k)];
+        re[static_cast<size_t>(k)] = r * c - m * sn;
+        im[static_cast<size_t>(k)] = r * sn + m * c;
     }
 }
 
@@ -218,6 +236,13 @@ int ShowPhaseDifference(PairCurveContext& dc, const Matrix2D<float>& rows, std::
     CFourier::PackComplex(samples, nfft, rows.Row(low + second).data(), br.data(), bi.data());
     CFourier::Fft(ar.data(), ai.data(), nfft, 0, 0);
     CFourier::Fft(br.data(), bi.data(), nfft, 0, 0);
+    // Two traces that start apart (recorders of their own, traces shifted by hand) each from
+    // their own first sample's time: their phase difference is then the wave's alone.
+    const std::array<CTraceHeader, 2> pair = {*a, *b};
+    if (!TracesStartTogether(pair, 2)) {
+        ReferToShot(ar, ai, nfft, df, a->delayUs);
+        ReferToShot(br, bi, nfft, df, b->delayUs);
+    }
     CCorrelationDlg::CrossSpectrumToPolar(nfft, ar.data(), ai.data(), br.data(), bi.data(), zr.data(), zi.data());
 
     PairPhaseCurve c;

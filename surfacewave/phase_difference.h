@@ -79,7 +79,9 @@ int CrossCorrelationAverageCurve(PairCurveContext& dc, PhaseDifferenceParameters
 // with "N shift" = nShift (the caller's kept value), minimum frequency 0, "Show phase velocity curve" on and the
 // other checks off (Cancel: 0; OK stores "N shift" back into nShift). nfft = PowerOfTwoLength(samples, 1),
 // df = 500 / intervalMs / (nfft / 2). The two swap when the second's receiver word is below its
-// source word; " Selected traces are %f m and %f m : %d %d " names them. For bins k = 1 ..
+// source word; " Selected traces are %f m and %f m : %d %d " names them. Two traces that do not start together
+// (TracesStartTogether) each have their spectrum referred to the shot's time zero by their own
+// delay, e^(-i 2 pi f delay). For bins k = 1 ..
 // nfft/4 - 1 with f = k df at or above the minimum frequency: phase = arg(A conj B); with
 // "Automatic shift" N (from "N shift") goes up by 2 when the previous phase exceeds this one by
 // more than 1 and down by 2 when it lies more than 2 pi below it; v = 2 pi f dx / (N pi + phase),

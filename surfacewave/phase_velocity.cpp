@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "dsp/fourier.h"
@@ -287,33 +288,41 @@ void PhaseShiftStack(std::span<const double> spectraRe, std::span<const double> 
 
 namespace {
 
-// Whether the used traces are too short for any frequency of the image: what they hold after the
-// shot (from the shot up to their last sample that is not zero, however long the rows were
-// padded; a pre-trigger part holds no surface wave) spans less than one period of the end
-// frequency, so their spectra are flat and the stack would only show the picker's limits. A
-// record cut by the store's capacity soon after the shot is such a record. Traces of zeros alone
-// are not judged here: they give an empty image. `heldAfterShotMs` takes the longest span.
+// Whether the used traces are too short for any frequency of the image (see HeldAfterShotMs).
+// Traces of zeros alone are not judged here: they give an empty image.
 bool TooShortForImage(const SurfaceWaveRecord& record, const std::vector<int>& used, const CContourSettings& s,
                       float& heldAfterShotMs)
 {
-    bool any = false;
-    double after = 0.0;  // ms
-    for (const int i : used) {
-        const std::span<const float> row = record.rows.Row(i);
-        const int n = std::min(record.samples, static_cast<int>(row.size()));
-        int held = n;
-        while (held > 0 && row[static_cast<size_t>(held - 1)] == 0.0f) --held;
-        if (held == 0) continue;
-        any = true;
-        const double delayMs = record.headers[static_cast<size_t>(i)].delayUs * 0.001;
-        const double end = (std::isfinite(delayMs) ? delayMs : 0.0) + held * static_cast<double>(record.intervalMs);
-        after = std::max(after, end);
-    }
-    heldAfterShotMs = static_cast<float>(after);
-    return any && after * s.endFrequency < 1000.0;
+    const double after = HeldAfterShotMs(record.rows, record.headers, used, record.samples, record.intervalMs);
+    heldAfterShotMs = std::isnan(after) ? 0.0f : static_cast<float>(after);
+    return ShorterThanOnePeriod(after, s.endFrequency);
 }
 
 }  // namespace
+
+double HeldAfterShotMs(std::span<const float> row, const CTraceHeader& h, int samples, double intervalMs)
+{
+    int held = std::clamp(samples > 0 ? samples : h.samples, 0, static_cast<int>(row.size()));
+    while (held > 0 && row[static_cast<size_t>(held - 1)] == 0.0f) --held;
+    if (held == 0) return std::numeric_limits<double>::quiet_NaN();
+    const double delayMs = h.delayUs * 0.001;
+    const double dt = intervalMs > 0.0 ? intervalMs : h.intervalUs * 0.001;
+    return (std::isfinite(delayMs) ? delayMs : 0.0) + held * dt;
+}
+
+double HeldAfterShotMs(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, std::span<const int> used,
+                       int samples, double intervalMs)
+{
+    double after = std::numeric_limits<double>::quiet_NaN();  // ms; none while every trace holds zeros
+    for (const int i : used) {
+        if (i < 0 || static_cast<size_t>(i) >= headers.size() || !HasRow(rows, rows.RowLow() + i)) continue;
+        const double end = HeldAfterShotMs(rows.Row(rows.RowLow() + i), headers[static_cast<size_t>(i)], samples, intervalMs);
+        if (!std::isnan(end)) after = std::isnan(after) ? end : std::max(after, end);
+    }
+    return after;
+}
+
+bool ShorterThanOnePeriod(double heldMs, double endFrequency) { return heldMs * endFrequency < 1000.0; }
 
 int PhaseShiftImage(const SurfaceWaveRecord& record, const CContourSettings& s, ImageCapacity capacity,
                     PhaseVelocityImage& image, const TransformProgress& progress)

@@ -81,6 +81,18 @@ struct PhaseVelocityImage {
     }
 };
 
+// What traces `used` (indices from the rows' first row and into `headers`) hold after their shot,
+// in ms: from the shot up to their last sample that is not zero, however long the rows were
+// padded (a pre-trigger part holds no surface wave); the longest of them; NaN when they hold only
+// zeros. The first form is one trace's (its row, its header). Each trace takes `samples` samples (its header's count when 0) at `intervalMs` (its
+// header's interval when 0). A record cut by the store's capacity soon after the shot is short.
+double HeldAfterShotMs(std::span<const float> row, const CTraceHeader& h, int samples, double intervalMs);
+double HeldAfterShotMs(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, std::span<const int> used,
+                       int samples, double intervalMs);
+// True when `heldMs` (not NaN) spans less than one period of `endFrequency` (Hz): the traces'
+// spectra are flat to that frequency, so no analysis that ends there finds a peak in them.
+bool ShorterThanOnePeriod(double heldMs, double endFrequency);
+
 // Progress lines of the transformation (" Calculating Fourier spectrum : trace = %d %d").
 using TransformProgress = std::function<void(const std::string&)>;
 

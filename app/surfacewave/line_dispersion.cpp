@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <vector>
 
 #include "app/dsp/data_kind.h"
@@ -26,6 +28,7 @@
 #include "surfacewave/cmp_dispersion.h"
 #include "surfacewave/cmp_phase_velocity_dlg.h"
 #include "surfacewave/phase_difference.h"
+#include "surfacewave/phase_velocity.h"
 #include "surfacewave/phase_velocity_curve_dlg.h"
 #include "surfacewave/phase_velocity_dlg.h"
 #include "survey/file_group.h"
@@ -118,6 +121,54 @@ void StoreTraces(Workspace& ws, const std::vector<std::vector<float>>& traces, c
     store.ComputeTraceMaxima();
 }
 
+// For its lifetime, the members of the group whose traces hold less than one period of the end
+// frequency after the shot are out of a CMP analysis (their cells unused, so that no pair takes
+// them); they are named with why, as the line analyses name theirs.
+class TooShortMembersLeftOut {
+public:
+    TooShortMembersLeftOut(Workspace& ws, UiHost& ui) : g_(ws.fileGroup)
+    {
+        const int language = ws.startup.language;
+        std::map<int, double> held;  // file index -> ms after the shot
+        for (const auto& row : g_.table) {
+            for (const CTraceEntry& e : row) {
+                if (e.use != 1 || e.hasSamples != 1 || e.fileIndex < 0) continue;
+                const double end = HeldAfterShotMs(e.samples, e.header, 0, 0.0);
+                if (std::isnan(end)) continue;
+                const auto [at, added] = held.emplace(e.fileIndex, end);
+                if (!added) at->second = std::max(at->second, end);
+            }
+        }
+        std::vector<std::string> named;
+        for (const auto& [file, ms] : held) {
+            if (!ShorterThanOnePeriod(ms, ws.contour.endFrequency)) continue;
+            const std::string name = file < std::min(g_.entryCount, CFileGroup::kMaxFiles)
+                                         ? FileNameOf(g_.entries[static_cast<size_t>(file)].fileName)
+                                         : FormatC("#%d", file + 1);
+            named.push_back(name + " (" + TooShortReason(language, ms) + ")");
+            for (auto& row : g_.table) {
+                for (CTraceEntry& e : row) {
+                    if (e.use == 1 && e.fileIndex == file) e.use = 0, unused_.push_back(&e);
+                }
+            }
+        }
+        if (!named.empty()) {
+            WarnFilesLeftOut(ui, language, "%d of %d files are left out of the CMPs:", "%d / %d 個のファイルは CMP に含まれていません:",
+                             g_.entryCount, named);
+        }
+    }
+    ~TooShortMembersLeftOut()
+    {
+        for (CTraceEntry* e : unused_) e->use = 1;
+    }
+    TooShortMembersLeftOut(const TooShortMembersLeftOut&) = delete;
+    TooShortMembersLeftOut& operator=(const TooShortMembersLeftOut&) = delete;
+
+private:
+    CFileGroup& g_;
+    std::vector<CTraceEntry*> unused_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +218,10 @@ int CommonSourceDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
             Matrix2D<float> own;
             std::vector<CTraceHeader> ownHeaders;
             const int traces = CopyShotTraces(rows, headers, shot, own, ownHeaders);
+            std::vector<int> used(static_cast<size_t>(traces));
+            std::iota(used.begin(), used.end(), 0);
+            reason = TooShortReasonOf(language, own, ownHeaders, used, ws.contour.endFrequency);
+            if (!reason.empty()) continue;
             const int bins = PhaseDifferenceBins(std::max(ownHeaders[0].samples, 1));
             velocities.assign(static_cast<size_t>(bins), 0.0f);
             frequencies.assign(static_cast<size_t>(bins), 0.0f);
@@ -209,6 +264,7 @@ int OneCmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     CPhaseVelocityCurveDlg curveDlg;
     if (!AskPairCurveDialog(ui, language, parameters, g.entryCount, curveDlg)) return 0;
 
+    const TooShortMembersLeftOut tooShort(ws, ui);
     CmpPairOptions options = PairOptions(cmpDlg, parameters);
     options.keepPairTraces = true;
     const double cmp = cmpDlg.values[1] - cmpDlg.values[0] / 2.0;
@@ -280,6 +336,7 @@ int CmpDispersion(Workspace& ws, UiHost& ui, ProgressSink& progress)
     CPhaseVelocityCurveDlg curveDlg;
     if (!AskPairCurveDialog(ui, language, parameters, 1, curveDlg)) return 0;
 
+    const TooShortMembersLeftOut tooShort(ws, ui);
     const CmpPairOptions options = PairOptions(cmpDlg, parameters);
     const CmpSpectra spectra(g, curveDlg.resolution);
     const std::vector<double> positions =

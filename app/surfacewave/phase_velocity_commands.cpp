@@ -64,12 +64,7 @@ void RefuseImage(Workspace& ws, UiHost& ui, const PhaseVelocityImage& image, Ima
 
 std::string ImageRefusalReason(int language, const PhaseVelocityImage& image)
 {
-    if (image.refusal == ImageRefusal::TooShort) {
-        return FormatC(Msg(language, "the traces hold %.1f ms after the shot, less than one period of the end frequency",
-                           "ショット後のトレースは %.1f ms で、終了周波数の 1 周期に足りません")
-                           .c_str(),
-                       static_cast<double>(image.heldAfterShotMs));
-    }
+    if (image.refusal == ImageRefusal::TooShort) return TooShortReason(language, image.heldAfterShotMs);
     if (image.refusal == ImageRefusal::NoUsedTrace) return Msg(language, "no trace is used", "使われるトレースがありません");
     return Msg(language, "no phase velocity-frequency image", "位相速度-周波数画像を作れません");
 }

@@ -1,11 +1,13 @@
 #include "app/surfacewave/record_shots.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "app/surfacewave/phase_velocity_commands.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/uihost.h"
+#include "surfacewave/phase_velocity.h"
 
 namespace velk {
 
@@ -60,6 +62,26 @@ std::string SeveralShotsReason(int language, int shots)
     return FormatC(Msg(language, "it holds %d shots", "%d ショットを含みます").c_str(), shots);
 }
 
+std::string TooShortReason(int language, double heldMs)
+{
+    return FormatC(Msg(language, "the traces hold %.1f ms after the shot, less than one period of the end frequency",
+                       "ショット後のトレースは %.1f ms で、終了周波数の 1 周期に足りません")
+                       .c_str(),
+                   heldMs);
+}
+
+std::string TooShortReasonOf(int language, const Matrix2D<float>& rows, std::span<const CTraceHeader> headers,
+                             std::span<const int> used, float endFrequency)
+{
+    const double held = HeldAfterShotMs(rows, headers, used, 0, 0.0);
+    return ShorterThanOnePeriod(held, endFrequency) ? TooShortReason(language, held) : std::string();
+}
+
+std::string NotAnalysedText(int language, const std::string& reason)
+{
+    return Msg(language, "The record is not analysed: ", "波形は解析されません: ") + reason + " !";
+}
+
 RecordForAnalysis::RecordForAnalysis(const Matrix2D<float>& rows, std::span<const CTraceHeader> headers, int count,
                                      ShotNeed need)
     : record_(rows), headers_(headers), need_(need), shots_(ShotsOfRecord(headers, count))
@@ -73,18 +95,24 @@ std::span<const CTraceHeader> RecordForAnalysis::Headers() const
     return FirstShotOnly() ? std::span<const CTraceHeader>(shotHeaders_) : headers_;
 }
 
-std::string RecordForAnalysis::Refusal(int language) const
+std::string RecordForAnalysis::Refusal(int language, float endFrequency) const
 {
     if (need_ == ShotNeed::OneShotOneStart && shots_.size() > 1) return SeveralShotsText(language, Shots());
     if (need_ != ShotNeed::FirstShot && !shots_.empty() && !shots_.front().startTogether) {
         return TracesStartApartText(language);
     }
+    if (endFrequency > 0.0f) {
+        std::vector<int> used(static_cast<size_t>(std::max(traces_, 0)));
+        std::iota(used.begin(), used.end(), 0);
+        const std::string why = TooShortReasonOf(language, Rows(), Headers(), used, endFrequency);
+        if (!why.empty()) return NotAnalysedText(language, why);
+    }
     return {};
 }
 
-bool RecordForAnalysis::Refused(int language, UiHost& ui) const
+bool RecordForAnalysis::Refused(int language, UiHost& ui, float endFrequency) const
 {
-    const std::string why = Refusal(language);
+    const std::string why = Refusal(language, endFrequency);
     if (why.empty()) return false;
     ui.Message(why, MsgButtons::Ok, MsgIcon::Warning);
     return true;

@@ -46,6 +46,15 @@ std::string SeveralShotsText(int language, int shots);
 // The reasons a list member is left out, for lists of files ("name (why)").
 std::string StartApartReason(int language);
 std::string SeveralShotsReason(int language, int shots);
+// "the traces hold %.1f ms after the shot, less than one period of the end frequency": why a
+// record or member whose traces hold `heldMs` after the shot gives no result.
+std::string TooShortReason(int language, double heldMs);
+// That reason for traces `used` of a record when they are too short for an analysis that ends at
+// `endFrequency` (HeldAfterShotMs, ShorterThanOnePeriod), else empty.
+std::string TooShortReasonOf(int language, const Matrix2D<float>& rows, std::span<const CTraceHeader> headers,
+                             std::span<const int> used, float endFrequency);
+// "The record is not analysed: <reason> !" for an analysis of one record.
+std::string NotAnalysedText(int language, const std::string& reason);
 
 // A record as one analysis takes it: the record itself, or a copy of its first shot.
 class RecordForAnalysis {
@@ -54,10 +63,11 @@ public:
     RecordForAnalysis(const RecordForAnalysis&) = delete;
     RecordForAnalysis& operator=(const RecordForAnalysis&) = delete;
 
-    // The refusal text (TracesStartApartText or SeveralShotsText); empty when it can be analysed.
-    std::string Refusal(int language) const;
+    // The refusal text (TracesStartApartText or SeveralShotsText, and with an end frequency
+    // above 0 NotAnalysedText of a shot too short for it); empty when it can be analysed.
+    std::string Refusal(int language, float endFrequency = 0.0f) const;
     // Shows the refusal; true when refused.
-    bool Refused(int language, UiHost& ui) const;
+    bool Refused(int language, UiHost& ui, float endFrequency = 0.0f) const;
     // Says that only the first shot is analysed, when the record holds several (FirstShotOnlyText).
     void TellFirstShot(int language, UiHost& ui) const;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <numeric>
+#include <span>
 #include <vector>
 
 #include "app/command_table.h"
@@ -78,7 +80,34 @@ bool WriteVelocityFile(Workspace& ws, UiHost& ui, const std::vector<float>& velo
     return false;
 }
 
+// Where the largest of `energy` lies at the first or last value of the range searched, which way
+// to widen the range: -1 below its start, +1 above its end (a range of one value: its end); 0 when
+// the largest lies within it. The first of equal values counts.
+int RangeEnd(const std::vector<float>& energy)
+{
+    if (energy.empty()) return 0;
+    const auto best = std::max_element(energy.begin(), energy.end()) - energy.begin();
+    if (best == static_cast<std::ptrdiff_t>(energy.size()) - 1) return 1;
+    return best == 0 ? -1 : 0;
+}
+
 }  // namespace
+
+std::string OneTraceStackReason(int language)
+{
+    return Msg(language, "a stack of one trace is flat over every slowness", "1 本のトレースのスタックはどのスローネスでも平らです");
+}
+
+std::string RangeEndReason(int language, int end, float value, float from)
+{
+    return FormatC(Msg(language,
+                       end < 0 ? "the semblance is largest at the end of the range, %g, not at a peak within it: widen it below %g"
+                               : "the semblance is largest at the end of the range, %g, not at a peak within it: widen it above %g",
+                       end < 0 ? "センブランスは範囲の端 %g で最大で、範囲内にピークがありません: %g より小さい側へ広げてください"
+                               : "センブランスは範囲の端 %g で最大で、範囲内にピークがありません: %g より大きい側へ広げてください")
+                       .c_str(),
+                   static_cast<double>(value), static_cast<double>(from));
+}
 
 // ---------------------------------------------------------------------------------------------
 // The stack over the file list
@@ -114,7 +143,8 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
     std::vector<CTraceHeader> headers(static_cast<size_t>(store.MaxTraces()));
     std::vector<std::vector<float>> panel;
     std::vector<CTraceHeader> out;
-    std::vector<std::string> leftOut;  // "name (why)"
+    std::vector<std::string> leftOut;  // "name, x m (why)"
+    std::vector<std::string> atEnd;    // shots whose largest semblance is at an end of the range
     const float intervalUs = settings.slownessStep * (velocityMode == 1 ? 1.0e6f : 1000.0f);
     const GroupReadContext read = MakeGroupReadContext(ws, ui);
     std::vector<float> energy, axis;
@@ -127,23 +157,35 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
         for (const RecordShot& shot : shots) {
             std::vector<float>& row = panel.emplace_back(static_cast<size_t>(np), 0.0f);
             int32_t receiver = 0;
+            const auto named = [&](const std::string& why) {
+                const auto& e = group.entries[static_cast<size_t>(n)];
+                return FileNameOf(e.inUse == 1 ? e.fileName : group.PatternFileName(n)) +
+                       FormatC(", %.2f m (", shot.source) + why + ")";
+            };
             if (!shot.startTogether) {
                 // A slant stack takes every trace's samples at one time base.
-                std::string name = FileNameOf(group.entries[static_cast<size_t>(n)].inUse == 1
-                                                  ? group.entries[static_cast<size_t>(n)].fileName
-                                                  : group.PatternFileName(n));
-                leftOut.push_back(name + FormatC(", %.2f m (", shot.source) + StartApartReason(language) + ")");
+                leftOut.push_back(named(StartApartReason(language)));
             } else if (!shot.traces.empty()) {
                 Matrix2D<float> rows;
                 std::vector<CTraceHeader> own;
                 const int count = CopyShotTraces(work, headers, shot, rows, own);
                 const int kept = KeepOffsetRange(rows, own, count, minimumOffset, maximumOffset);
-                if (kept > 0) {
+                std::vector<int> used(static_cast<size_t>(kept));
+                std::iota(used.begin(), used.end(), 0);
+                // A row that cannot hold a peak stays empty, named.
+                const std::string tooShort = TooShortReasonOf(language, rows, own, used, ws.contour.endFrequency);
+                if (kept == 1 || !tooShort.empty()) {
+                    leftOut.push_back(named(kept == 1 ? OneTraceStackReason(language) : tooShort));
+                } else if (kept > 0) {
                     const int64_t first = own[0].receiverHundredths;
                     const int64_t last = own[static_cast<size_t>(kept - 1)].receiverHundredths;
                     receiver = static_cast<int32_t>((first + last) / 2);
                     TauPStackRecord(rows, own, kept, settings, energy, axis, velocityMode);
                     std::copy_n(energy.begin(), std::min(energy.size(), row.size()), row.begin());
+                    if (const int end = RangeEnd(energy); end != 0) {
+                        const float value = TauPValue(settings, end < 0 ? 0 : np - 1);
+                        atEnd.push_back(named(RangeEndReason(language, end, value, value)));
+                    }
                 }
             }
             const auto index = static_cast<int32_t>(out.size());
@@ -162,6 +204,14 @@ int TauPStack(Workspace& ws, UiHost& ui, ProgressSink& progress, float minimumOf
                              .c_str(),
                          static_cast<int>(leftOut.size())) +
                      FileNamesText(language, leftOut));
+    }
+    if (!atEnd.empty()) {
+        Warn(ui, FormatC(Msg(language, atEnd.size() == 1 ? "%d stacked shot has no peak of semblance within the range:"
+                                                         : "%d stacked shots have no peak of semblance within the range:",
+                             "%d ショットのスタックは範囲内にセンブランスのピークがありません:")
+                             .c_str(),
+                         static_cast<int>(atEnd.size())) +
+                     FileNamesText(language, atEnd));
     }
 
     for (int n = 0; n < stacked; ++n) {
@@ -196,6 +246,32 @@ std::string TauPResultText(int language, float velocityMs, float averageSemblanc
                    static_cast<double>(velocityMs), static_cast<double>(averageSemblance));
 }
 
+std::string TauPRangeEndText(int language, int end, float firstP, float lastP, float velocityMs,
+                             std::span<const double> positions, double source)
+{
+    const float p = end < 0 ? firstP : lastP;
+    float from = p;
+    // Receivers all on the side of the source the slownesses do not look to: the wave's p has
+    // the other sign, whichever end the semblance is largest at; the range widens towards it.
+    const bool ahead = std::all_of(positions.begin(), positions.end(), [source](double x) { return x > source; });
+    const bool behind = std::all_of(positions.begin(), positions.end(), [source](double x) { return x < source; });
+    const bool otherSign = (firstP > 0.0f && behind) || (lastP < 0.0f && ahead);
+    if (otherSign) {
+        end = firstP > 0.0f ? -1 : 1;
+        from = end < 0 ? firstP : lastP;
+    }
+    std::string text = FormatC(Msg(language, "No phase velocity of maximum semblance (%.1f m/s at p = %g): ",
+                                   "最大センブランスの位相速度は得られません (%.1f m/s, p = %g): ")
+                                   .c_str(),
+                               static_cast<double>(velocityMs), static_cast<double>(p));
+    text += RangeEndReason(language, end, p, from) + " !";
+    if (otherSign) {
+        text += Msg(language, "\n The receivers lie on the other side of the source: its waves take p of the other sign.",
+                    "\n 受振点は震源の反対側にあります: その波の p は逆の符号です。");
+    }
+    return text;
+}
+
 int OnVelocityAnalysisTauP(CommandContext& c)
 {
     Workspace& ws = c.ws;
@@ -218,10 +294,16 @@ int OnVelocityAnalysisTauP(CommandContext& c)
     // A copy of the record (its first shot when it holds several), each trace scaled to its own
     // peak; the record is only read. A slant stack takes every trace at one time base: traces
     // that start apart are refused.
+    // A record too short for one period of the end frequency, or a shot of one trace, holds no
+    // peak of semblance at any slowness.
     const RecordForAnalysis shot(store.current.rows, store.current.headers, r.traces, ShotNeed::FirstShotOneStart);
-    if (shot.Refused(language, c.ui)) return 0;
+    if (shot.Refused(language, c.ui, ws.contour.endFrequency)) return 0;
     const bool firstShot = shot.FirstShotOnly();
     if (firstShot) r.traces = shot.Traces();
+    if (r.traces < 2) {
+        Warn(c.ui, NotAnalysedText(language, OneTraceStackReason(language)));
+        return 0;
+    }
     const Matrix2D<float>& rows = shot.Rows();
     Matrix2D<float> input(0, r.traces - 1, 0, r.samples - 1);
     for (int t = 0; t < r.traces; ++t) {
@@ -294,6 +376,12 @@ int OnVelocityAnalysisTauP(CommandContext& c)
                            np, slownesses - np, static_cast<double>(dlg.minP + static_cast<float>(np) * dlg.interval)));
     }
     shot.TellFirstShot(language, c.ui);
+    // A largest semblance at the first or last slowness is the edge of the range, not an answer.
+    if (const int end = RangeEnd(energy); end != 0) {
+        Warn(c.ui, TauPRangeEndText(language, end, dlg.minP, dlg.minP + static_cast<float>(np - 1) * dlg.interval,
+                                    metres[static_cast<size_t>(best)], positions, source));
+        return 1;
+    }
     c.ui.Message(TauPResultText(language, metres[static_cast<size_t>(best)], average), MsgButtons::Ok,
                  MsgIcon::Info);
     return 1;

@@ -4,6 +4,7 @@
 //
 // Command ids 28800..28899; enable rules 2890..2909 (none needed yet).
 
+#include <span>
 #include <string>
 
 namespace velk {
@@ -29,6 +30,19 @@ int OnVelocityAnalysisTauP(CommandContext& c);
 
 // The message of the command: the velocity in m/s, or the p = 0 text when velocityMs is 0.
 std::string TauPResultText(int language, float velocityMs, float averageSemblance);
+
+// Why a shot of the list stack, or the record, gives no velocity: "a stack of one trace is flat
+// over every slowness"; and, for a largest semblance at `value`, the first (end < 0) or last
+// (end > 0) value of the range searched, "the semblance is largest at the end of the range,
+// <value>, not at a peak within it: widen it below/above <from>".
+std::string OneTraceStackReason(int language);
+std::string RangeEndReason(int language, int end, float value, float from);
+// The command's message for a largest semblance (velocityMs) at the first (end < 0) or last
+// (end > 0) slowness of the range analysed, firstP .. lastP: that end and which way to widen the
+// range. When every receiver lies on the side of the source that the range's sign does not look
+// to, the range widens towards the other sign, and the message says why.
+std::string TauPRangeEndText(int language, int end, float firstP, float lastP, float velocityMs,
+                             std::span<const double> positions, double source);
 
 void AddTauPCommands(CommandTable& t);
 

@@ -69,6 +69,14 @@ int OnPhaseFromTwoTraces(CommandContext& ctx)
         return 0;
     }
     if (!CheckInterval(ws, ctx.ui, a)) return 0;
+    // The pair's samples are read as times from the shot: the kernel refers each trace to its own
+    // start; a pair too short for one period of the end frequency gives no curve.
+    const std::string tooShort =
+        TooShortReasonOf(ws.startup.language, store.current.rows, store.current.headers, pair, ws.contour.endFrequency);
+    if (!tooShort.empty()) {
+        ctx.ui.Message(NotAnalysedText(ws.startup.language, tooShort), MsgButtons::Ok, MsgIcon::Warning);
+        return 0;
+    }
     const int samples = std::clamp(store.Params().samplesPerTrace, 0, store.RowLength());
     const LaunchServices services = LaunchServicesOf(ws, ctx.ui);
     ViewProgressText progress(ctx.view);
@@ -92,7 +100,7 @@ int OnCrossCorrelationAverage(CommandContext& ctx)
     // The pairs of one shot on one time base: the first shot of several; traces that start apart
     // are refused.
     const RecordForAnalysis shot(store.current.rows, store.current.headers, traces, ShotNeed::FirstShotOneStart);
-    if (shot.Refused(ws.startup.language, ctx.ui)) return 0;
+    if (shot.Refused(ws.startup.language, ctx.ui, ws.contour.endFrequency)) return 0;
     shot.TellFirstShot(ws.startup.language, ctx.ui);
     CrossCorrelationAverageCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                  ctx.doc.currentFileName, velocities, frequencies, false);
@@ -116,7 +124,7 @@ int OnPhaseDifferenceAverage(CommandContext& ctx)
     std::vector<float> velocities(static_cast<size_t>(PhaseDifferenceBins(source.headers[0].samples)));
     std::vector<float> frequencies(velocities.size());
     const RecordForAnalysis shot(source.rows, source.headers, sourceTraces, ShotNeed::FirstShotOneStart);
-    if (shot.Refused(ws.startup.language, ctx.ui)) return 0;
+    if (shot.Refused(ws.startup.language, ctx.ui, ws.contour.endFrequency)) return 0;
     shot.TellFirstShot(ws.startup.language, ctx.ui);
     const int bins = PhaseDifferenceCurve(dc, holder.phaseDifference, shot.Rows(), shot.Headers(), shot.Traces(),
                                           ctx.doc.currentFileName, velocities, frequencies, 0);

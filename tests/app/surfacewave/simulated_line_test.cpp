@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/instrument/simulated_seismograph.h"
@@ -27,6 +28,7 @@
 #include "surfacewave/taup_stack.h"
 #include "app/survey/file_list_commands.h"
 #include "app/survey/group_commands.h"
+#include "app/surfacewave/trace_pair_commands.h"
 #include "app/view/view_commands.h"
 #include "formats/format_support.h"
 #include "formats/seg2.h"
@@ -34,6 +36,7 @@
 #include "platform/numtext.h"
 #include "traveltime/traveltime_set.h"
 #include "traveltime/traveltime_text.h"
+#include "tools/fake_launcher.h"
 
 namespace velk {
 namespace {
@@ -691,21 +694,39 @@ TEST_F(SimulatedLine, EveryShotRecordGivesItsOwnCurve)
 // traces 2 m apart up to 25 Hz (above it the simulator's direct and head waves pull it by
 // 10-15 %: 62 % of c(f) to 40 Hz), slownesses of 2-8 s/km, and a list stack of both
 // directions (-500 to 500 m/s; a reverse shot's velocity is negative); the CMP road also on
-// the member among the shots of a line.
+// the member among the shots of a line. No road gives the end of the range it searched as a
+// velocity without saying so; a member too short, or of one trace, is named with why.
 TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
 {
     testing::SimulatedLine shooter;
     ASSERT_TRUE(ParseSurfaceWave("400,150,10", shooter.config));
     shooter.samples = 2048, shooter.intervalUs = 1000.0f;
     const auto c = [](double f) { return 150.0 + 250.0 * std::exp(-f / 10.0); };
+    // A member of 16 ms after its shot is too short for one period of the end frequency: every
+    // road that takes it says so (`named`). A shot of waves faster than the ranges searched
+    // (c(f) = 700 + 300 exp(-f / 10), direct wave at 1500 m/s) and a file of one trace only run
+    // the rows that search a range of velocities.
+    const std::string noPeak = "not at a peak within it";
     struct Member {
         const char* name;
         bool twoShots;
+        float lateMs = 0.0f;
+        int samples = 2048;
+        const char* wave = "400,150,10";
+        int traces = 24;
+        std::string named = "";
     };
-    const std::array<Member, 2> members = {{{"two_shots", true}, {"apart", false}}};
+    const std::array<Member, 5> members = {{{"two_shots", true},
+                                            {"apart", false, 2.0f},
+                                            {"short", false, 0.0f, 16, "400,150,10", 24, "one period of the end frequency"},
+                                            {"fast", false, 0.0f, 2048, "1000,700,10"},
+                                            {"one_trace", false, 0.0f, 2048, "400,150,10", 1, OneTraceStackReason(0)}}};
     const std::vector<std::string> refusals = {
         TracesStartApartText(0), "The record holds 2 shots: the analysis takes the traces of one shot !",
-        "(its traces do not start at the same time)", "(it holds 2 shots)"};
+        "(its traces do not start at the same time)", "(it holds 2 shots)", members[2].named, members[4].named, noPeak};
+    auto launcher = std::make_unique<FakeLauncher>();
+    FakeLauncher& launched = *launcher;
+    ws.launcher = std::move(launcher);
     const std::string firstShot = "The record holds 2 shots: only the first shot (source -5.00 m) is analysed !";
 
     // What a road left: its curves (a point of frequency 0 is a velocity of no given frequency),
@@ -737,6 +758,21 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         }
         return out;
     };
+    // The curve a record road handed to the dispersion program, at 5-25 Hz (none: no curve).
+    const auto handed = [&](int command) {
+        ui.AnswerDialog("CPhaseVelocityCurveDlg", {{"Show phase velocity curve", "1"}, {"Maximum frequency", "25"}});
+        launched.starts.clear();
+        Run(command);
+        Result r;
+        if (launched.starts.empty()) return r;
+        const std::vector<std::string>& a = launched.starts.back().args;
+        r.curves.push_back({-5.0f, {}});
+        for (size_t k = 3; k + 2 < a.size(); k += 3) {
+            const float f = std::stof(a[k].substr(1)), v = std::stof(a[k + 1].substr(1));
+            if (f >= 5.0f && f <= 25.0f && v > 0.0f) r.curves.back().second.push_back({f, v});
+        }
+        return r;
+    };
     std::string file;  // the member's file
     const auto open = [&] {
         ui.AnswerFileOpen(file);
@@ -760,9 +796,20 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         bool truth = true;
         // The member among the shots of a line over the same spread, from this row on.
         bool amongShots = false;
+        // The road names a member too short for one period of the end frequency.
+        bool namesShort = true;
+        // The ends of the range of velocities the road searches (m/s; none: 0): a result there
+        // is the edge of the range, said so, not an answer.
+        std::array<float, 2> ends = {0.0f, 0.0f};
     };
     const std::vector<Road> roads = {
-        {"Phase velocity (2D : automatic)", true, [&] { return Result{Curves()}; }},
+        {"Phase velocity (2D : automatic)", true,
+         [&] {
+             ui.AnswerDialog("CPhaseVelocityDlg");
+             ui.AnswerDialog("CMinMaxFrequencyDlg");
+             Run(cmd::kPhaseVelocityCurves2D);
+             return Result{setCurves()};
+         }},
         {"Phase velocity (common source)", true,
          [&] {
              ui.AnswerDialog("CPhaseVelocityDlg");
@@ -770,7 +817,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              Run(cmd::kGroupCommonSourceDispersion);
              return Result{setCurves()};
          }},
-        {"Phase velocity (CMP)", true, cmpCurves, false, false},
+        {"Phase velocity (CMP)", true, cmpCurves, false},
         {"Velocity analysis (tau-p:constant velocity interval)", true,
          [&] {
              ui.AnswerDialog("CTauPVelocityRangeDlg", {{"Min. velocity", "-0.5"}, {"Max. velocity", "0.5"}});
@@ -785,18 +832,21 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                  }
              }
              return r;
-         }},
+         },
+         true, false, true, {-500.0f, 500.0f}},
         {"Cross-correlation gather (list)", true,
          [&] {
              Run(cmd::kCrossCorrelationGather);
              return Result{{}, false};
-         }},
+         },
+         true, false, false},
         {"Spatial autocorrelation (MAM : SPAC)", true,
          [&] {
              ui.AnswerDialog("CArrayGeometryDlg");
              Run(cmd::kSpac2DFileGroup);
              return Result{{}, false};
-         }},
+         },
+         true, false, false},
         {"Phase velocity (CMP) among the shots of a line", true, cmpCurves, true, true},
         {"Phase velocity-frequency transformation", false,
          [&] {
@@ -815,6 +865,30 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                  if (std::sscanf(m.c_str(), "The phase velocity of maximum semblance is %fm/s", &v) == 1) r.curves.push_back({-5.0f, {{0.0f, v}}});
              }
              return r;
+         },
+         true, false, true, {125.0f, 500.0f}},
+        {"From two traces(cross correlation)", false,
+         [&] {
+             // The traces at 10 and 12 m.
+             open();
+             for (int k = 0; k < ws.store.TraceCount(); ++k) {
+                 const CTraceHeader& h = ws.store.current.headers[static_cast<size_t>(k)];
+                 ws.store.Params().selectionFlags[static_cast<size_t>(k)] =
+                     h.sourceHundredths == -500 && (h.receiverHundredths == 1000 || h.receiverHundredths == 1200);
+             }
+             return handed(cmd::kPhaseFromTwoTraces);
+         },
+         false},
+        {"From all traces (cross correlation average)", false,
+         [&] {
+             open();
+             return handed(cmd::kCrossCorrelationAverage);
+         },
+         false},
+        {"From all traces (phase difference average)", false,
+         [&] {
+             open();
+             return handed(cmd::kPhaseDifferenceAverage);
          }},
         {"Cross correlation gather", false,
          [&] {
@@ -830,33 +904,41 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
              ui.AnswerDialog("CInputIntegerDlg");
              Run(cmd::kSuccessiveCrossCorrelation);
              return Result{{}, false};
-         }},
+         },
+         true, false, false},
         {"Spatial autocorrelation (1D SPAC)", false,
          [&] {
              open();
              Run(cmd::kSpac1DAllPairs);
              return Result{{}, false};
-         }},
+         },
+         true, false, false},
         {"Coherence", false,
          [&] {
              open();
              ws.store.Params().selectionFlags[0] = 1;
              Run(cmd::kCoherence);
              return Result{{}, false};
-         }},
+         },
+         true, false, false},
     };
 
     // The same road on the member's shots as separate files that start together: what the road
     // gives shot by shot.
     std::vector<Result> alone(roads.size());
-    const auto write = [&](const std::filesystem::path& where, const std::string& name, bool twoShots, float lateMs) {
-        const int traces = twoShots ? 48 : 24;
-        Matrix2D<float> rows(0, traces - 1, 0, shooter.samples - 1);
+    const auto write = [&](const std::filesystem::path& where, const std::string& name, const Member& member, float lateMs) {
+        const int traces = member.twoShots ? 48 : 24;
+        const int written = member.twoShots ? 48 : member.traces;
+        testing::SimulatedLine own = shooter;
+        own.samples = member.samples;
+        EXPECT_TRUE(ParseSurfaceWave(member.wave, own.config));
+        if (std::string_view(member.wave) != members[0].wave) own.config.v1 = 1500.0, own.config.v2 = 3000.0;
+        Matrix2D<float> rows(0, traces - 1, 0, own.samples - 1);
         std::vector<CTraceHeader> headers(static_cast<size_t>(traces));
-        shooter.Shoot(-5.0f, 1, rows, headers, 0, lateMs);
-        if (twoShots) shooter.Shoot(51.0f, 2, rows, headers, 24);
+        own.Shoot(-5.0f, 1, rows, headers, 0, lateMs);
+        if (member.twoShots) own.Shoot(51.0f, 2, rows, headers, 24);
         std::filesystem::create_directories(where);
-        EXPECT_TRUE(WriteSeg2File((where / name).string(), rows, headers, traces, 4, 1.0f).ok);
+        EXPECT_TRUE(WriteSeg2File((where / name).string(), rows, headers, written, 4, 1.0f).ok);
         return (where / name).string();
     };
     // The share of a curve's points within 5 % of `truth` (a point of frequency 0: a velocity
@@ -869,10 +951,13 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
         return static_cast<double>(near) / static_cast<double>(std::max<size_t>(points.size(), 1));
     };
     for (const Member& member : members) {
+        const bool lineWave = std::string_view(member.wave) == members[0].wave;
         for (const bool reference : {true, false}) {
             line = std::filesystem::path(folder.Path()) / (std::string(member.name) + (reference ? "_alone" : ""));
             if (reference) {
-                file = write(line, "a.sg2", false, 0.0f);
+                Member one = member;
+                one.twoShots = false;
+                file = write(line, "a.sg2", one, 0.0f);
                 if (member.twoShots) {
                     testing::SimulatedLine reverse = shooter;
                     Matrix2D<float> rows(0, 23, 0, shooter.samples - 1);
@@ -881,13 +966,17 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                     ASSERT_TRUE(WriteSeg2File((line / "b.sg2").string(), rows, headers, 24, 4, 1.0f).ok);
                 }
             } else {
-                file = write(line, std::string(member.name) + ".sg2", member.twoShots, member.twoShots ? 0.0f : 2.0f);
+                file = write(line, std::string(member.name) + ".sg2", member, member.lateMs);
             }
             ListTheLineLoosely();
             ASSERT_EQ(ws.fileGroup.dataLoaded, 1) << member.name;
             bool amongShots = false;
             for (size_t r = 0; r < roads.size(); ++r) {
                 const Road& road = roads[r];
+                if ((member.samples < 100 && !road.namesShort) ||
+                    ((!lineWave || member.traces < 24) && road.ends[1] == 0.0f)) {
+                    continue;
+                }
                 if (road.amongShots && !amongShots) {
                     // Fifteen shots on each side, 3 m apart from 3 m beyond the member's.
                     for (int k = 1; k <= 30; ++k) {
@@ -919,6 +1008,15 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                 if (reference) {
                     alone[r] = result;
                     continue;
+                }
+                // A member too short, or of one trace, is named with why on every road that takes it.
+                EXPECT_TRUE(member.named.empty() || says(member.named)) << where;
+                // A velocity at an end of the range searched is said to be the range's edge.
+                for (const Curve& curve : result.curves) {
+                    for (const auto& [f, v] : curve.second) {
+                        const bool atEnd = std::any_of(road.ends.begin(), road.ends.end(), [v](float e) { return std::fabs(v - e) < 1.0f; });
+                        EXPECT_TRUE(!atEnd || says(noPeak)) << where << ": " << v << " m/s is an end of the range";
+                    }
                 }
                 if (refused) {
                     EXPECT_TRUE(result.curves.empty() || road.list) << where;
@@ -958,7 +1056,7 @@ TEST_F(SimulatedLine, EveryRoadTakesAMembersShotsAndStartsAsDeclared)
                                 100.0 * againstTruth);
                     EXPECT_FALSE(curve.second.empty()) << where;
                     EXPECT_GE(againstShot, 0.9) << where << ", curve at " << curve.first << " m";
-                    if (road.truth) {
+                    if (road.truth && lineWave) {
                         EXPECT_GE(againstTruth, 0.9) << where << ", curve at " << curve.first << " m";
                     }
                 }

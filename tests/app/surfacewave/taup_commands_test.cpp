@@ -128,8 +128,9 @@ TEST_F(TauPCommands, StackOverTheListPutsEachMaximumAtItsSlowness)
     g.listFolder = folder.Path();
     g.sourceFromFile.fill(0);
     g.receiversFromFile.fill(0);
-    const float p0[] = {1.0f, 2.0f, 3.0f};
-    for (int f = 0; f < 3; ++f) {
+    // The last file's event lies on the range's end: its row is kept, said to be the edge.
+    const float p0[] = {1.0f, 2.0f, 3.0f, 3.5f};
+    for (int f = 0; f < 4; ++f) {
         Matrix2D<float> rows(0, 23, 0, 255);
         std::vector<CTraceHeader> headers(24);
         LinearEvent(p0[f], rows, headers);
@@ -139,8 +140,11 @@ TEST_F(TauPCommands, StackOverTheListPutsEachMaximumAtItsSlowness)
     }
     ws.tauP.startSlowness = 0.5f, ws.tauP.endSlowness = 3.5f, ws.tauP.slownessStep = 0.5f, ws.tauP.stackingMode = 0;
     QuietProgress progress;
-    ASSERT_EQ(TauPStack(ws, ui, progress, 0.0f, 100.0f, 0), 3);
-    EXPECT_EQ(ws.store.TraceCount(), 3);
+    ui.ExpectMessage("1 stacked shot has no peak of semblance within the range:\ns3.8hd, 0.00 m (the semblance is largest at "
+                     "the end of the range, 3.5, not at a peak within it: widen it above 3.5)");
+    ASSERT_EQ(TauPStack(ws, ui, progress, 0.0f, 100.0f, 0), 4);
+    EXPECT_EQ(ws.store.TraceCount(), 4);
+    EXPECT_FLOAT_EQ(S(3, 6), 1.0f);
     for (int f = 0; f < 3; ++f) {
         EXPECT_FLOAT_EQ(S(f, 1 + 2 * f), 1.0f) << f;  // p = 0.5 + 0.5 i
         EXPECT_EQ(H(f).samples, 7);
@@ -149,13 +153,13 @@ TEST_F(TauPCommands, StackOverTheListPutsEachMaximumAtItsSlowness)
     }
 
     // More files than MAXTRACES: refused before the store changes.
-    for (int f = 3; f < 65; ++f) g.AddFile("s0.8hd", 0.0f, 1.0f, 1.0f);
+    for (int f = 4; f < 65; ++f) g.AddFile("s0.8hd", 0.0f, 1.0f, 1.0f);
     const std::vector<float> before = Samples(ws.store.current.rows);
     ui.ExpectAnyMessage();
     EXPECT_EQ(TauPStack(ws, ui, progress, 0.0f, 100.0f, 0), 0);
     EXPECT_EQ(ui.Messages().back().rfind("The number of traces was too large ! \n Maximum trace number is 64\n", 0), 0u);
     EXPECT_EQ(Samples(ws.store.current.rows), before);
-    EXPECT_EQ(ws.store.TraceCount(), 3);
+    EXPECT_EQ(ws.store.TraceCount(), 4);
 }
 
 }  // namespace
