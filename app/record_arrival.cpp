@@ -120,6 +120,17 @@ void RecordBecomesPanel(Workspace& ws)
     BeforeRecordReplaced(ws);
     ws.store.Params().pickShape = kPicksOfNoShot;
     MatchPicksToTraces(ws);  // clears the record's picks: none are found for no shot
+    ws.pendingRecordTitle = std::max(ws.pendingRecordTitle, kPendingUntitled);
+}
+
+RecordDomain RecordDomainOf(const Workspace& ws) { return {ws.store.Params().arrival, ws.store.dataKind()}; }
+
+void AfterCommandRan(Workspace& ws, const RecordDomain& before)
+{
+    const RecordDomain now = RecordDomainOf(ws);
+    // A record that arrived has had its title from its own road.
+    if (now.arrival != before.arrival || before.dataKind != kTimeDomain || now.dataKind == kTimeDomain) return;
+    ws.pendingRecordTitle = std::max(ws.pendingRecordTitle, kPendingUntitled);
 }
 
 RecordArrival ListMemberArrival(const Workspace& ws, RecordTitle title)

@@ -123,7 +123,20 @@ inline void AfterShotAcquired(Workspace& ws) { AfterRecordReplaced(ws, nullptr, 
 // a zero-offset section): call it after the command's undo snapshot and before the traces change.
 // The shot's picks go to the set while picking is on, as when a record is replaced; the record
 // then keeps none and stands for no shot. Undo brings the shot back with its picks and its kind.
+// The panel is none of the file's: the document becomes untitled at step 5, as for an image made
+// in memory, so that Save asks for a name.
 void RecordBecomesPanel(Workspace& ws);
+
+// The record on show before a command, for AfterCommandRan: its arrival and data kind.
+struct RecordDomain {
+    int arrival = 0;
+    int dataKind = 0;
+};
+RecordDomain RecordDomainOf(const Workspace& ws);
+// After every command: a command that took the record it kept out of the time domain (a Fourier,
+// DFT, power or F-K spectrum, an F-K transform) put a spectrum in its place, none of the file's;
+// the document becomes untitled at step 5, as for a panel.
+void AfterCommandRan(Workspace& ws, const RecordDomain& before);
 
 // How a member of the file list arrives: a shot, or no shot for a member of a CMP list (its
 // traces are gathered at a midpoint, not shot from it).

@@ -200,6 +200,7 @@ int RunCommand(const CommandTable& table, int id, CommandContext& ctx)
     if (!row || !row->action) return 0;
     if (!table.IsEnabled(id, ctx.ws, ctx.recent)) return 0;
     int result = 0;
+    const RecordDomain before = RecordDomainOf(ctx.ws);
     try {
         result = row->action(ctx);
     } catch (const std::bad_alloc&) {
@@ -209,6 +210,7 @@ int RunCommand(const CommandTable& table, int id, CommandContext& ctx)
         ctx.ui.Message(NotEnoughMemoryMessage(ctx.ws.startup.language), MsgButtons::Ok, MsgIcon::Error);
         return 0;
     }
+    AfterCommandRan(ctx.ws, before);
     ApplyPendingRecordTitle(ctx);
     ReportPicksLeftOut(ctx.ws, ctx.ui);
     if (result == 1 && ctx.view) ctx.view->Repaint();

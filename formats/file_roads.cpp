@@ -247,7 +247,6 @@ DialogRequest COpenDataFileDlg::Request(int language)
     request.Choice("File", value,
                    {Lang(language, "New file", "新規ファイル"),
                     Lang(language, "Append to present data", "現在のデータに追加")});
-    request.OkOnly();
     return request;
 }
 

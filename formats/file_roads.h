@@ -121,7 +121,8 @@ void BeginLoad(WaveformStore& store, int& loadedCount);
 // Dialogs of the file roads. Each is a plain struct shown through the UiHost's generic form;
 // its values change only on OK.
 
-// "Open data file": a new record (0) or traces appended to the loaded ones (1). OK only.
+// "Open data file": a new record (0) or traces appended to the loaded ones (1). OK and Cancel:
+// closed without OK, nothing is read.
 struct COpenDataFileDlg {
     static constexpr const char* kClass = "COpenDataFileDlg";
     static constexpr int kNewFile = 0;

@@ -104,11 +104,17 @@ int ReadGprRadarText(std::string_view text, LoadTarget& target, FormatContext& c
     ctx.log.Rewrite("radar.txt", log);
 
     if (truncated) ctx.ui.Message(SamplesMessage(lang, kSamplesTruncatedMsg), MsgButtons::Ok, MsgIcon::Warning);
-    if (damaged) {
+    if (damaged && k > 0) {
         ctx.ui.Message(FormatC(Msg(lang, " Trace %d of the radar file is incomplete or damaged: the traces before it were read.",
                                    " レーダーファイルのトレース %d が不完全か壊れています: その前までのトレースを読み込みました。")
                                    .c_str(),
                                k + 1),
+                       MsgButtons::Ok, MsgIcon::Warning);
+    } else if (damaged) {
+        ctx.ui.Message(Msg(lang, " The first trace of the radar file is incomplete or damaged: no trace was read.\n\n"
+                                 " The data was not changed.",
+                           " レーダーファイルの最初のトレースが不完全か壊れています: トレースは読み込まれませんでした。\n\n"
+                           " データは変更されていません。"),
                        MsgButtons::Ok, MsgIcon::Warning);
     }
     if (cc.Any()) ctx.ui.Message(ConversionWarning(lang, cc), MsgButtons::Ok, MsgIcon::Warning);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -415,16 +416,40 @@ std::optional<int32_t> SeparationHundredths(double metres)
 
 namespace {
 
-// The samples a data format code declares when they are 32 or 64 bits wide; none for the
-// 20-bit code, the 16-bit code and codes the format does not know.
-std::optional<std::string> WideSamplesText(int language, uint8_t code)
+// The samples a data format code declares; none for codes the format does not know.
+std::optional<std::string> SamplesText(int language, uint8_t code)
 {
     switch (code) {
+    case 1: return Msg(language, "16-bit integer", "16 ビット整数");
     case 2: return Msg(language, "32-bit integer", "32 ビット整数");
+    case 3: return Msg(language, "20-bit packed", "20 ビットの圧縮データ");
     case 4: return Msg(language, "32-bit float", "32 ビット浮動小数点");
     case 5: return Msg(language, "64-bit float", "64 ビット浮動小数点");
     default: return std::nullopt;
     }
+}
+
+// A road that reads one kind of samples whatever the format code says refuses the file at the
+// first trace whose code declares one of `others`: read as the road's own, they would be noise.
+// "Open SEG2 file" reads every code. False after the message.
+bool RefuseOtherSamples(FormatContext& ctx, std::span<const TraceBlock> traces, std::initializer_list<uint8_t> others,
+                        uint8_t own)
+{
+    const int lang = ctx.language;
+    for (size_t j = 0; j < traces.size(); ++j) {
+        const uint8_t code = traces[j].code;
+        if (std::find(others.begin(), others.end(), code) == others.end()) continue;
+        Refuse(ctx, FormatC(Msg(lang,
+                                " Trace %llu of the file holds %s samples (data format code %d), not %s ones:"
+                                " open it with \"Open SEG2 file\".",
+                                " このファイルのトレース %llu は %s のサンプル (データ形式コード %d) で、%s"
+                                "ではありません: \"SEG2ファイルを開く\" で開いてください。")
+                                .c_str(),
+                            static_cast<unsigned long long>(j + 1), SamplesText(lang, code)->c_str(), code,
+                            SamplesText(lang, own)->c_str()));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -660,6 +685,8 @@ int ReadSeg2FloatData(ByteSource& file, LoadTarget& target, FormatContext& ctx, 
         Refuse(ctx, CoherenceImageRefusal(lang));
         return -1;
     }
+    // The samples are read as 32-bit integers: a trace that declares any other known kind is refused.
+    if (!RefuseOtherSamples(ctx, traces, {1, 3, 4, 5}, 2)) return -1;
     if (n > toRead) Tell(ctx, TracesMessage(lang, kTotalTracesReadMsg, static_cast<int>(toRead)));
     if (toRead == 0) return 0;
     bool truncated = false;
@@ -753,18 +780,9 @@ int ReadSeg2Packed20(ByteSource& file, LoadTarget& target, FormatContext& ctx, S
         return -1;
     }
     // Whatever its format byte says, a trace is unpacked as 20-bit data, unless the byte
-    // declares 32- or 64-bit samples: those are not packed, and would be read as noise.
-    for (uint32_t j = 0; j < toRead; ++j) {
-        const std::optional<std::string> wide = WideSamplesText(lang, traces[j].code);
-        if (!wide) continue;
+    // declares 32- or 64-bit samples: those are not packed.
+    if (!RefuseOtherSamples(ctx, traces, {2, 4, 5}, 3)) {
         ctx.log.Rewrite(kSeg2Log, log);
-        Refuse(ctx, FormatC(Msg(lang,
-                                " Trace %llu of the file holds %s samples (data format code %d), not 20-bit packed ones:"
-                                " open it with \"Open SEG2 file\".",
-                                " このファイルのトレース %llu は %s のサンプル (データ形式コード %d) で、20 ビットの"
-                                "圧縮データではありません: \"SEG2ファイルを開く\" で開いてください。")
-                                .c_str(),
-                            static_cast<unsigned long long>(j + 1), wide->c_str(), traces[j].code));
         return -1;
     }
     if (n > maxTraces) Tell(ctx, TracesMessage(lang, kTracesMaxPacked20Msg, static_cast<int>(maxTraces)));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/file_roads.h"
 #include "platform/language.h"
 #include "platform/numtext.h"
 #include "platform/uihost.h"
@@ -253,6 +254,12 @@ int SegYSampleBytes(int formatCode)
 bool DecodeSegYLayout(ByteSource& file, SegYRoad road, FormatContext& ctx, SegYLayout& layout, std::string* log)
 {
     const int lang = ctx.language;
+    // A file the dispatcher takes for SEG-2 is refused by name before any question on its format.
+    if (StartsWithSeg2Descriptor(file)) {
+        Refuse(ctx, Msg(lang, " This is a SEG-2 file, not a SEG-Y file: open it with \"Open SEG2 file\".",
+                        " これは SEG-Y ファイルではなく SEG-2 ファイルです: \"SEG2ファイルを開く\" で開いてください。"));
+        return false;
+    }
     const std::span<const uint8_t> bytes = WholeFile(file);
     const uint64_t headers = kSegYTextHeader + kSegYBinaryHeader;
     if (bytes.size() < headers) {

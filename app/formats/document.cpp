@@ -118,19 +118,17 @@ bool CVelkarineDoc::LoadRecord(Workspace& ws, const std::string& path, UiHost& u
     try {
         fileType = FileTypeFromExtension(path, 1);
 
-        int loaded = 0;
-        BeginLoad(store, loaded);
-
-        // A project file always brings a gather of its own, never appended traces.
+        // A project file always brings a gather of its own, never appended traces. "Open data
+        // file" closed without OK leaves the record as it was, without an undo step.
         const bool project = fileType == kFileProject;
         bool append = false;
-        if (loaded > 0 && !project) {
-            COpenDataFileDlg dlg;
-            dlg.value = 0;
-            DialogRequest request = dlg.Request(language);
-            ui.RunDialog(request);
-            append = dlg.value == 1;
+        if (store.TraceCount() > 0 && !project) {
+            const int answer = COpenDataFileDlg::Ask(ui, language);
+            if (answer < 0) return fail();
+            append = answer == COpenDataFileDlg::kAppend;
         }
+        int loaded = 0;
+        BeginLoad(store, loaded);
         const int start = append ? loaded : 0;
         appendedTraces = append;
 

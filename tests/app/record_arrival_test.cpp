@@ -40,6 +40,7 @@
 #include "traveltime/traveltime_text.h"
 #include "app/dsp/resampling_commands.h"
 #include "app/dsp/signal_commands.h"
+#include "app/dsp/velocity_filter_commands.h"
 #include "app/formats/text_import_commands.h"
 #include "app/formats/key_file_commands.h"
 #include "app/view/interactive_edit.h"
@@ -208,6 +209,8 @@ TEST_F(RecordArrival, EveryCommandThatReplacesTheRecordPassesTheCommonStep)
         if (row.action && row.kind != ItemKind::Separator) ids.push_back(row.id);
 
     int replacing = 0;
+    std::set<int> panels;
+    const std::string field = testing::ReadFileText(shots + "/shot_c.sg2");
     for (const int id : ids) {
         Walk w(shots, out);
         ASSERT_EQ(w.ws.store.TraceCount(), 24);
@@ -215,8 +218,17 @@ TEST_F(RecordArrival, EveryCommandThatReplacesTheRecordPassesTheCommonStep)
         const CommandRow* row = w.table.Find(id);
         const std::string what = std::to_string(id) + " \"" + row->english + "\"";
         const Identity before = IdentityOf(w.ws);
-        const int counter = w.ws.store.loadCounter;
+        const int counter = w.ws.store.loadCounter, arrival = w.ws.store.Params().arrival;
         w.Run(id);
+        // A panel or a spectrum in place of the shot is none of its file: Save asks for a name.
+        const CParameterSet& p = w.ws.store.Params();
+        if (p.arrival == arrival && (w.ws.store.dataKind() != kTimeDomain || p.pickShape == kPicksOfNoShot)) {
+            panels.insert(id);
+            EXPECT_EQ(w.doc.Title(), "") << what;
+            w.Run(cmd::kFileSave);
+            EXPECT_TRUE(testing::ReadFileText(shots + "/shot_c.sg2") == field) << what << " wrote over the field file";
+            EXPECT_EQ(std::filesystem::path(w.doc.Path()).parent_path(), out) << what << ": no name was asked for";
+        }
         // An emptied store (a new survey line) is no record.
         if (IdentityOf(w.ws) == before || kEditsOfTheShot.count(id) || w.ws.store.TraceCount() == 0) continue;
         ++replacing;
@@ -272,6 +284,8 @@ TEST_F(RecordArrival, EveryCommandThatReplacesTheRecordPassesTheCommonStep)
     }
     // The walk reached the roads that replace the record (opens, lists, gathers, generators).
     EXPECT_GT(replacing, 20);
+    for (const int id : {cmd::kTauPTransform, cmd::kFkTransform, cmd::kForwardFft, cmd::kSpectrumDft, cmd::kFkSpectrum})
+        EXPECT_TRUE(panels.count(id)) << id;
 }
 
 

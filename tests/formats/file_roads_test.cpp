@@ -265,7 +265,7 @@ TEST(Seg2PathReaders, ReadWithSkipHeadersOnlyAndMissingFiles)
 // ---------------------------------------------------------------------------------------------
 // Dialogs
 
-TEST(FileRoadDialogs, OpenDataFileIsOkOnlyAndPresetsNewFile)
+TEST(FileRoadDialogs, OpenDataFilePresetsNewFileAndCanBeCancelled)
 {
     ScriptedUiHost ui;
     ui.AnswerDialog("COpenDataFileDlg");
@@ -276,7 +276,8 @@ TEST(FileRoadDialogs, OpenDataFileIsOkOnlyAndPresetsNewFile)
     EXPECT_EQ(COpenDataFileDlg::Ask(ui, -1), COpenDataFileDlg::kAppend);
     COpenDataFileDlg dlg;
     EXPECT_EQ(dlg.value, -1);
-    EXPECT_TRUE(dlg.Request(-1).IsOkOnly());
+    ui.CancelDialog("COpenDataFileDlg");
+    EXPECT_EQ(COpenDataFileDlg::Ask(ui, -1), -1);
     EXPECT_EQ(dlg.Request(1).Title(), "データファイルを開く");
 }
 

@@ -311,6 +311,8 @@ TEST(ReadGprRadarText, StopsAtTheCapacityAndAtABadValue)
         GprRadarRead out;
         EXPECT_EQ(ReadRadar("2000000000 0 1 0 0 W 0 1", target, ui, out), 0);
         EXPECT_FALSE(target.HasRow(0));
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{" The first trace of the radar file is incomplete or damaged:"
+                                                          " no trace was read.\n\n The data was not changed."});
     }
 }
 

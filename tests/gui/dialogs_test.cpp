@@ -295,6 +295,7 @@ TEST_F(Dialogs, NarrowFormsKeepTheirTitlesWhole)
         form->GetTextExtent(form->GetTitle(), &title, &height, nullptr, nullptr, &bold);
         EXPECT_EQ(form->GetTitle().utf8_string(), language == kLanguageEnglish ? "Open data file" : "データファイルを開く");
         EXPECT_GE(form->GetSize().x, title + 100) << language;
+        EXPECT_NE(form->FindWindow(wxID_CANCEL), nullptr) << "Cancel, which Escape and the close box press";
         form->Destroy();
     }
     Settle();

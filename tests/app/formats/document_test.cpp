@@ -174,6 +174,12 @@ TEST(LoadRoad, NewRecordReplacesLoadedTraces)
     EXPECT_EQ(f.ws.store.TraceCount(), 2);
     EXPECT_EQ(f.ws.store.undoDepth, 1);
     EXPECT_EQ(f.doc.Title(), "b.sg2");
+    // Closed without OK (Cancel, Escape, the close box): the record stays, with no undo step.
+    f.ui.CancelDialog("COpenDataFileDlg");
+    EXPECT_FALSE(f.doc.LoadRecord(f.ws, f.Record("c.sg2", 3), f.ui));
+    EXPECT_EQ(f.ws.store.TraceCount(), 2);
+    EXPECT_EQ(f.ws.store.undoDepth, 1);
+    EXPECT_EQ(f.doc.Title(), "b.sg2");
 }
 
 TEST(LoadRoad, AppendPlacesNewTracesFromTheOldCount)

@@ -124,6 +124,10 @@ TEST(SegYRoads, Code0AsksOnBothRoads)
     ASSERT_EQ(OpenSegYRecord(ctx), 1);
     EXPECT_EQ(menu.ws.store.TraceCount(), 2);
     EXPECT_NE(MaxDifference(menu.Row(0), LoadSegYReference("segy-code0.sgy").data[0]), 0.0);  // int32 words
+    // A SEG-2 file is named for what it is before any question on its format.
+    menu.ui.AnswerFileOpen(SegYFixture("seg2-code1-int16.sg2"));
+    menu.ui.ExpectMessage(" This is a SEG-2 file, not a SEG-Y file: open it with \"Open SEG2 file\".\n\n The data was not changed.");
+    EXPECT_EQ(OpenSegYRecord(ctx), 0);
 }
 
 TEST(SegYRoads, TooManyTracesCutFilesAndAppends)

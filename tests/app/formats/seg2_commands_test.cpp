@@ -546,6 +546,12 @@ TEST(FloatDataRoad, GenericSetUpAfterTheSamplingTime)
 
     f.ui.CancelFileOpen();
     EXPECT_EQ(OpenSeg2FloatRecord(ctx), 0);
+    // Float samples read as integers would be noise: the file is refused, the record kept.
+    f.ui.AnswerFileOpen(f.Write("float.dat", shot));
+    f.ui.ExpectMessage(" Trace 1 of the file holds 32-bit float samples (data format code 4), not 32-bit integer ones:"
+                       " open it with \"Open SEG2 file\".\n\n The data was not changed.");
+    EXPECT_EQ(OpenSeg2FloatRecord(ctx), 0);
+    EXPECT_FLOAT_EQ(s.current.rows[1][3], -0.103f);
 }
 
 TEST(Seg2Commands, RowsAndRules)
