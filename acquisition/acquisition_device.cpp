@@ -361,7 +361,19 @@ int CAcquisitionDevice::SaveRecord(const Matrix2D<float>& traces, std::span<cons
     if (fs::exists(path, ec)) {
         const std::string question =
             FormatC(Msg(language, "%s already exists. Overwrite it?", "%s は既に存在します。上書きしますか?").c_str(), path.c_str());
-        if (ui.AskBeforeReplacing(question) != MsgResult::Yes) return 0;
+        if (ui.AskBeforeReplacing(question) != MsgResult::Yes) {
+            // The shot stays on show, unsaved, and the next ID still names that file: say how
+            // to save it under another one.
+            ui.Message(FormatC(Msg(language,
+                                   "%s is kept: the shot on show was not saved.\nTo save it, give it a free ID with "
+                                   "\"Set ID\" in \"Disk\" (F4), then choose \"Save current data\".",
+                                   "%s はそのままです: 表示中のショットは保存されていません。\n保存するには \"Disk\" "
+                                   "(F4) の \"IDの設定\" で空いている ID にしてから \"現在のデータを保存\" を選んで下さい。")
+                                   .c_str(),
+                               path.c_str()),
+                       MsgButtons::Ok, MsgIcon::Warning);
+            return 0;
+        }
     }
     // Before any record was read there is no time or stack to tell: the writer's fixed strings stay.
     const Seg2RecordFacts facts{recordTime, std::max(stackCount, 1), recordRead == 1};

@@ -167,7 +167,12 @@ void AfterRecordReplaced(Workspace& ws, CVelkarineDoc* doc, FrameServices* frame
     const std::string fileName = doc && arrival.title == RecordTitle::Kept ? doc->currentFileName : std::string();
     if (appended) arrival.title = RecordTitle::Untitled;
     CParameterSet& p = store.Params();
-    if (!arrival.restored) p.arrival = store.loadCounter;
+    if (!arrival.restored) {
+        p.arrival = store.loadCounter;
+        // A shot read from a file is that file (the document names it).
+        const bool shotFile = doc && arrival.title == RecordTitle::Kept && arrival.pickShape == kPicksOfOneShot;
+        ws.recordFile = {p.arrival, shotFile ? doc->Path() : std::string()};
+    }
     const bool keepPicks = appended || arrival.restored;
     // A CMP gather's traces appended stand for no shot, and neither does the record that holds them.
     const bool gatherAppended = std::any_of(arrival.appendedFiles.begin(), arrival.appendedFiles.end(),

@@ -260,6 +260,13 @@ public:
     // the document (a generator, the instrument's new record): 0 nothing, 1 the frame title
     // named again, 2 untitled. The command runner applies it (app/record_arrival.h).
     int pendingRecordTitle = 0;
+    // The file the record on show was read from or saved as, with that record's arrival
+    // (CParameterSet::arrival): a record of the line's folder is not saved again as a new shot
+    // without a question.
+    struct RecordFile {
+        int arrival = -1;
+        std::string path;
+    } recordFile;
     // What the command's roads could not store in the traveltime set; the command runner (or the
     // view's timer) says it once and clears it (app/picking/pick_matching.h).
     PicksLeftOut picksLeftOut;

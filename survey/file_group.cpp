@@ -467,10 +467,14 @@ int FillList(CFileGroup& g, const std::string& folder, const std::vector<std::st
     return count;
 }
 
-std::string OpenedMessage(int language, int count)
+// The count of files listed; a folder's list names the folder read, so that the user sees
+// which one the chooser gave.
+std::string OpenedMessage(int language, int count, const std::string& folder = {})
 {
-    if (count == 1) return Msg(language, "1 file has been opened!", "1 個のファイルを開きました!");
-    return FormatC(Msg(language, "%d files have been opened!", "%d 個のファイルを開きました!").c_str(), count);
+    const std::string read =
+        folder.empty() ? std::string() : FormatC(Msg(language, "\nFolder: %s", "\nフォルダ: %s").c_str(), folder.c_str());
+    if (count == 1) return Msg(language, "1 file has been opened!", "1 個のファイルを開きました!") + read;
+    return FormatC(Msg(language, "%d files have been opened!", "%d 個のファイルを開きました!").c_str(), count) + read;
 }
 
 }  // namespace
@@ -513,7 +517,7 @@ int CFileGroup::ListFolderByBrowse(const GroupReadContext& ctx, const std::strin
     std::string folder = startFolder.empty() ? FolderOfList(ctx) : startFolder;
     if (ChooseFolder(ctx.ui, folder) != 1) return -1;
     ListFolder(folder, ctx);
-    ctx.ui.Message(OpenedMessage(ctx.language, entryCount), MsgButtons::Ok, MsgIcon::Info);
+    ctx.ui.Message(OpenedMessage(ctx.language, entryCount, folder), MsgButtons::Ok, MsgIcon::Info);
     return entryCount;
 }
 

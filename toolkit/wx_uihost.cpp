@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <set>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include <dlfcn.h>
@@ -13,6 +16,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 // After msgdlg.h, which declares the base it builds on.
@@ -488,6 +492,120 @@ std::optional<std::string> WxUiHost::DoSaveFile(const FileRequest& request)
     return name.GetFullPath().utf8_string();
 }
 
+namespace {
+
+// The folder chooser completes a typed name as it is typed (the completion is the selected end
+// of its location field), and Return on a name with sub-folders goes into the folder, where the
+// next Return takes the completed sub-folder or a name that does not exist. Return in the field
+// takes the folder as typed instead, when it exists: the typed text without the completion,
+// relative to the folder on show. Anything else goes on as the chooser would. The field is made
+// when it is first needed, so it is found when it takes the focus. The toolkit's calls are
+// reached by name, as NativeDialogCalls are.
+class TypedFolder {
+public:
+    explicit TypedFolder(wxDirDialog& dialog) : dialog_(dialog.GetHandle())
+    {
+        if (!calls_.connect || !dialog_) return;
+        focusHandler_ = calls_.connect(dialog_, "set-focus", reinterpret_cast<void*>(&TypedFolder::OnFocus), this,
+                                       nullptr, 0);
+    }
+    // The field goes with the dialog, which is destroyed right after this (no event between).
+    ~TypedFolder()
+    {
+        if (focusHandler_ != 0) calls_.disconnect(dialog_, focusHandler_);
+    }
+    TypedFolder(const TypedFolder&) = delete;
+    TypedFolder& operator=(const TypedFolder&) = delete;
+
+    // The folder Return took in the location field; empty when the chooser chose.
+    const std::string& Path() const { return path_; }
+
+private:
+    struct Calls {
+        unsigned long (*connect)(void*, const char*, void*, void*, void*, int) = nullptr;
+        void (*disconnect)(void*, unsigned long) = nullptr;
+        int (*keyval)(const void*, unsigned*) = nullptr;
+        unsigned long (*typeFromName)(const char*) = nullptr;
+        int (*isA)(void*, unsigned long) = nullptr;
+        const char* (*text)(void*) = nullptr;
+        int (*selection)(void*, int*, int*) = nullptr;
+        char* (*currentFolder)(void*) = nullptr;
+        void (*freeText)(void*) = nullptr;
+        void (*respond)(void*, int) = nullptr;
+        bool Ok() const
+        {
+            return connect && disconnect && keyval && typeFromName && isA && text && selection && currentFolder &&
+                   freeText && respond;
+        }
+    };
+    static Calls Find()
+    {
+        Calls c;
+        auto find = [](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(RTLD_DEFAULT, name));
+        };
+        find(c.connect, "g_signal_connect_data");
+        find(c.disconnect, "g_signal_handler_disconnect");
+        find(c.keyval, "gdk_event_get_keyval");
+        find(c.typeFromName, "g_type_from_name");
+        find(c.isA, "g_type_check_instance_is_a");
+        find(c.text, "gtk_entry_get_text");
+        find(c.selection, "gtk_editable_get_selection_bounds");
+        find(c.currentFolder, "gtk_file_chooser_get_current_folder");
+        find(c.freeText, "g_free");
+        find(c.respond, "gtk_dialog_response");
+        if (!c.Ok()) c.connect = nullptr;
+        return c;
+    }
+
+    static void OnFocus(void*, void* widget, TypedFolder* self)
+    {
+        const unsigned long type = calls_.typeFromName("GtkFileChooserEntry");
+        if (!widget || type == 0 || !calls_.isA(widget, type) || self->fields_.contains(widget)) return;
+        self->fields_.insert(widget);
+        calls_.connect(widget, "key-press-event", reinterpret_cast<void*>(&TypedFolder::OnKey), self, nullptr, 0);
+    }
+
+    static int OnKey(void* field, const void* event, TypedFolder* self)
+    {
+        constexpr unsigned kReturn = 0xff0d, kKeypadEnter = 0xff8d, kIsoEnter = 0xfe34;
+        constexpr int kResponseAccept = -3;
+        unsigned key = 0;
+        if (!calls_.keyval(event, &key) || (key != kReturn && key != kKeypadEnter && key != kIsoEnter)) return 0;
+        std::string typed = calls_.text(field) ? calls_.text(field) : "";
+        int start = 0, end = 0;
+        if (calls_.selection(field, &start, &end) && start < end) {
+            // The completion is the selected end of the text (offsets in characters).
+            const wxString whole = wxString::FromUTF8(typed);
+            if (static_cast<size_t>(end) == whole.length()) typed = whole.Left(static_cast<size_t>(start)).utf8_string();
+        }
+        if (typed.empty()) return 0;
+        std::filesystem::path path(typed);
+        if (typed[0] == '~') path = wxGetHomeDir().utf8_string() + typed.substr(1);
+        if (path.is_relative()) {
+            char* shown = calls_.currentFolder(self->dialog_);
+            if (!shown) return 0;
+            path = std::filesystem::path(shown) / path;
+            calls_.freeText(shown);
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) return 0;
+        std::string taken = path.lexically_normal().string();
+        while (taken.size() > 1 && taken.back() == '/') taken.pop_back();
+        self->path_ = taken;
+        calls_.respond(self->dialog_, kResponseAccept);
+        return 1;
+    }
+
+    static inline const Calls calls_ = Find();
+    void* dialog_;
+    unsigned long focusHandler_ = 0;
+    std::set<void*> fields_;
+    std::string path_;
+};
+
+}  // namespace
+
 std::optional<std::string> WxUiHost::DoBrowseFolder(const FolderRequest& request)
 {
     if (dismissing_) return std::nullopt;
@@ -501,8 +619,9 @@ std::optional<std::string> WxUiHost::DoBrowseFolder(const FolderRequest& request
                                ? W(request.initialFolder)
                                : wxGetCwd();
     wxDirDialog dlg(Parent(), W(request.title), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    const TypedFolder typed(dlg);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-    return dlg.GetPath().utf8_string();
+    return typed.Path().empty() ? dlg.GetPath().utf8_string() : typed.Path();
 }
 
 std::unique_ptr<ProgressSink> WxUiHost::DoBeginProgress(const std::string& caption)

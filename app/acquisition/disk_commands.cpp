@@ -25,7 +25,8 @@ int RunDiskMenu(Workspace& ws, UiHost& ui, FileOps& files, std::string& savedPat
     ctx.traceCount = ws.store.TraceCount();
     ctx.dataKind = ws.store.dataKind();
     ctx.dispersionFlag = ws.store.DispersionFlag();
-    ctx.saveRecord = [&ws, &ui, &savedPath] {
+    ctx.saveRecord = [&ws, &ui, &savedPath, folder = ctx.dataFolder] {
+        if (!AskBeforeSavingAgain(ws, ui, folder)) return 0;
         std::string path;
         const int saved = SaveAcquiredRecord(ws, ui, path);
         if (saved == 1) savedPath = path;

@@ -15,6 +15,11 @@ class Workspace;
 // (no acquisition manager, the user kept an existing file, or the write failed).
 int SaveAcquiredRecord(Workspace& ws, UiHost& ui, std::string& savedPath);
 
+// "Save current data": true when the record on show may be saved as the line's next record. A
+// record that already is a file of `dataFolder` (read from it or saved there) is named, and
+// saved again as a new shot only after Yes (the focus on No).
+bool AskBeforeSavingAgain(Workspace& ws, UiHost& ui, const std::string& dataFolder);
+
 // The headers of a stacked record into the store's current headers; returns their count.
 int MakeAcquiredTraceHeaders(Workspace& ws);
 

@@ -258,6 +258,11 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    if (closed_) {
+        // Closed already, gone at the next idle time: a close box clicked meanwhile asks nothing.
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     Workspace& ws = app_.ws();
     const bool acquisition = ws.startup.acquisitionMode != 0;
     if (!closer_.Closing() && event.CanVeto()) {
@@ -295,6 +300,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         acquisitionStopped_ = true;
         ApplyAcquisition(StopAcquisition(ws, app_.ui(), true));
     }
+    closed_ = true;
     app_.ShutDown(RestoredRect());
     Destroy();
 }

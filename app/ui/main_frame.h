@@ -95,6 +95,7 @@ private:
     // Waits for a command's windows to end before the frame goes, and acts on the system's
     // request to end.
     FrameCloser closer_;
+    bool closed_ = false;  // shut down, the frame's deletion pending
 };
 
 }  // namespace velk

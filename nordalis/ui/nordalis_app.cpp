@@ -119,8 +119,9 @@ void CNordalisApp::OnFrameClose(wxCloseEvent& event)
 {
     // A close while a window is open (the start-up warning, a dialog) would destroy the frame
     // under it: the windows end as cancelled, innermost first, further questions are answered
-    // as dismissed, and the frame goes once they are gone.
-    if (closer_->HoldClose()) {
+    // as dismissed, and the frame goes once they are gone. A close that reaches the frame after
+    // it was let go (its deletion pending) asks nothing.
+    if (!frame_ || closer_->HoldClose()) {
         if (event.CanVeto()) event.Veto();
         return;
     }

@@ -446,6 +446,9 @@ TEST(AcquisitionDeviceSave, RefusedSaveChangesNothing)
         const std::string path = c.folder + "/qkaa0001.sg2";
         if (c.folder == tmp.File("blocked")) rig.ui.ExpectMessage(path + " already exists. Overwrite it?", MsgResult::Yes);
         rig.ui.ExpectMessage(FormatC(c.message, path.c_str()), c.answer);
+        if (c.answer == MsgResult::No)  // said once, with the way to save the shot
+            rig.ui.ExpectMessage(path + " is kept: the shot on show was not saved.\nTo save it, give it a free ID with "
+                                        "\"Set ID\" in \"Disk\" (F4), then choose \"Save current data\".");
         EXPECT_EQ(rig.Save(), 0) << c.folder;
         EXPECT_TRUE(rig.ui.VerifyAndClear()) << c.folder;
         if (c.answer == MsgResult::No) {

@@ -333,20 +333,22 @@ private:
 
 // The folder chooser opens on a folder (the one it is given, else the working folder), never
 // on the toolkit's recent places: a folder name typed into its location field (Ctrl+L) and
-// Return go into that folder, and Return takes it.
+// Return take that folder, also when it holds sub-folders (which the field completes the name into).
 TEST_F(Dialogs, FolderChooserOpensOnAFolderAndTakesATypedName)
 {
     testing::TempFolder folder;
     std::filesystem::create_directories(folder.File("typed"));
+    std::filesystem::create_directories(folder.File("data/qkaa_cmp"));
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(folder.Path());
-    const std::vector<int> keys = {-'l', 't', 'y', 'p', 'e', 'd', WXK_RETURN, WXK_RETURN};
     WxUiHost ui;
+    for (const std::vector<int>& keys : {std::vector<int>{-'l', 't', 'y', 'p', 'e', 'd', WXK_RETURN},
+                                         std::vector<int>{-'l', 'd', 'a', 't', 'a', WXK_RETURN}})
     for (const std::string& start : {folder.Path(), std::string()}) {
         FolderKeys feeder(ui, keys);
         const std::optional<std::string> got = ui.BrowseFolder(FolderRequest{kChooseFolderTitle, start});
         EXPECT_TRUE(feeder.Finished()) << start;
-        EXPECT_EQ(got.value_or("(cancelled)"), folder.File("typed")) << start;
+        EXPECT_EQ(got.value_or("(cancelled)"), folder.File(keys[1] == 't' ? "typed" : "data")) << start;
         Settle();
     }
     std::filesystem::current_path(cwd);

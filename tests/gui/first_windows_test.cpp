@@ -135,6 +135,22 @@ public:
         XFlush(display_);
     }
 
+    // The window manager's delete request, as the title bar's close box sends it (to a window
+    // that may be gone by then).
+    void AskToClose(Window w) const
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, w, False, NoEventMask, &e);
+        XFlush(display_);
+    }
+
 private:
     Window Root() const { return DefaultRootWindow(display_); }
 
@@ -284,6 +300,34 @@ TEST_F(FirstWindowsOnASmallScreen, AQuestionOverTheMinimisedFrameOpensOnTheScree
     EXPECT_LE(std::abs(2 * y + height - 768), 768 / 4) << x << "," << y << " " << width << "x" << height;
     EXPECT_NE(Output().find("message \"Are you sure you want to exit?\" -> (window)"), std::string::npos) << Output();
     ExpectEndsOnRequest(program);
+}
+
+// The close box clicked again and again from the time "Reverse time migration" runs until the
+// program has ended: the exit question is asked once (OK, in a window), the closes that reach
+// the frame after it asks nothing, and the program ends once with its settings written.
+TEST_F(FirstWindows, TheCloseBoxClickedAgainAndAgainDuringALongJob)
+{
+    WriteFileText(profilePath_, "[General]\nLanguage=-1\nLanguageRegister=1\n");
+    Child program;
+    ASSERT_TRUE(program.Start({VELK_PROGRAM, std::string(VELK_SOURCE_DIR) + "/data/sample-shot.sg2"},
+                              ScriptedRun(display_, profilePath_, folder_.File("home"),
+                                          "answer OK; sleep 2500; answer OK; answer window OK; command 28634"),
+                              folder_.File("output.txt")));
+    for (int i = 0; i < 300 && Output().find("CReverseTimeMigrationDlg\" -> OK") == std::string::npos; ++i)
+        std::this_thread::sleep_for(100ms);
+    const Window frame = screen_.Find("sample-shot.sg2 - Velkarine");
+    ASSERT_NE(frame, 0u) << Output();
+    std::optional<int> rc;
+    for (int i = 0; i < 400 && !rc; ++i) {
+        for (int click = 0; click < 8; ++click, std::this_thread::sleep_for(2ms)) screen_.AskToClose(frame);
+        rc = program.Wait(1ms);
+    }
+    if (!rc) rc = program.Wait(20s);
+    ASSERT_TRUE(rc.has_value()) << Output();
+    EXPECT_EQ(*rc, 0) << Output();
+    const std::string asked = "\"Are you sure you want to exit?\"";
+    EXPECT_EQ(Output().find(asked), Output().rfind(asked)) << Output();
+    EXPECT_TRUE(velk::Profile(profilePath_).GetInt("General", "WindowW").has_value()) << ReadFileText(profilePath_);
 }
 
 // Each program's start on a desktop (no record, the frame and its toolbar, menus and scrollbars

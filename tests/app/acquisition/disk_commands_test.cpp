@@ -51,6 +51,13 @@ TEST(DiskCommands, SaveAndArchiveOnTheWorkspace)
     EXPECT_EQ(RunDiskMenu(ws, ui, files, saved), 1);
     EXPECT_EQ(saved, data.File("qkaa0001.sg2"));
     EXPECT_EQ(ws.acquisitionDevice.NextID, 2);
+    // The record on show is that file now: No keeps it from being saved again as the next shot.
+    const std::string again = "The record on show is already saved as " + saved + ".\nSave it again as the line's next shot?";
+    press("Save current data");
+    ui.ExpectMessage(again, MsgButtons::YesNo, MsgResult::No);
+    EXPECT_EQ(RunDiskMenu(ws, ui, files, saved), 0);
+    EXPECT_TRUE(ui.FocusOnNo(again));
+    EXPECT_EQ(ws.acquisitionDevice.NextID, 2);
 
     press("Set ID");  // the keypad dialog of the record ID
     ui.CancelDialog(CSetIdDlg::kClass);

@@ -97,7 +97,7 @@ protected:
     void ListFolder(const std::filesystem::path& where, int files, std::function<void(const DialogRequest&)> detected = {})
     {
         ui.AnswerFolder(where.string());
-        ui.ExpectMessage(FormatC("%d files have been opened!", files));
+        ui.ExpectMessage(FormatC("%d files have been opened!\nFolder: %s", files, where.string().c_str()));
         ui.AnswerDialogWith("CUseFileInfoDlg", [detected](DialogRequest& r) {
             if (detected) detected(r);
             return true;
