@@ -478,6 +478,71 @@ TEST(RecordArrivalInTheProgram, AppendedFieldShotsArePickedAndSavedShotByShot)
     }
 }
 
+// The README's task "Picking shots appended into one record" by the script's mouse and keys on
+// the bundled shots: File > Open the first, File > Open the second appended, automatic picks,
+// the time axis widened five steps (Right); a right click on a shot's red mark chooses that shot,
+// and the left click after it at the receiver both shots share corrects that shot. The saved
+// Rostrel file holds each correction in the shot chosen, every other pick as picked.
+TEST(RecordArrivalInTheProgram, ReadmeTaskCorrectsTheShotARightClickChose)
+{
+    PrivateDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no X server (Xvfb) for the GUI test";
+    if (!HaveProgram("import")) GTEST_SKIP() << "no screenshot tool (ImageMagick import)";
+    TempFolder folder;
+    const std::string data = std::string(VELK_SOURCE_DIR) + "/data/";
+    const std::string steps1to4 = "sleep 300; answer " + data + "sample-shot.sg2; answer OK" + Command(cmd::kFileOpen) +
+                                  "; answer " + data + "second-shot.sg2; answer OK with File=Append to present data; answer OK; answer OK" +
+                                  Command(cmd::kFileOpen) + Command(cmd::kAutoPickFirstArrivals) +
+                                  "; key right; key right; key right; key right; key right; sleep 400";
+    const std::string layoutReport = folder.File("layout.txt");
+    RunProgram(display, folder, steps1to4 + "; report " + layoutReport, layoutReport, "readme-shots-widened.png");
+    const std::string layout = ReadFileText(layoutReport);
+    const std::vector<double> frame = ReportList(layout, "layout"), receivers = ReportList(layout, "receivers"),
+                              picks = ReportList(layout, "picks");
+    ASSERT_EQ(frame.size(), 5u) << layout;
+    ASSERT_EQ(receivers.size(), 48u);
+    ASSERT_EQ(picks.size(), 48u);
+    const double hscale = std::stod(ReportValue(layout, "display.hscale")), plotscale = std::stod(ReportValue(layout, "display.plotscale"));
+    EXPECT_GT(hscale, 7.0) << "the time axis widened five steps from 1 (0.1 mm a millisecond)";
+    // The trace of the shot at 27.5 m (the earlier pick) or at -2.5 m at a receiver (hundredths).
+    const auto trace = [&](bool near, int receiver) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < receivers.size(); ++i)
+            if (static_cast<int>(receivers[i]) == receiver) at.push_back(i);
+        EXPECT_EQ(at.size(), 2u) << receiver;
+        return (picks[at[0]] < picks[at[1]]) == near ? at[0] : at[1];
+    };
+    const auto point = [&](size_t i, double t) {
+        return "; mouse " + std::to_string(static_cast<int>(frame[0] + t * hscale)) + " " +
+               std::to_string(-static_cast<int>(frame[1] + (receivers[i] * 0.01 - frame[2]) * plotscale)) + "; sleep 150";
+    };
+    // Step 5 for each shot: a right click on its mark at 25 m, then a left click at 25 m at a time
+    // far from both marks (at 30 m for the shot at -2.5 m, whose mark at 25 m the first
+    // correction has not moved).
+    const size_t near25 = trace(true, 2500), far25 = trace(false, 2500), far30 = trace(false, 3000);
+    const std::string saved = folder.File("line"), report = folder.File("saved.txt");
+    const std::string script = steps1to4 + point(near25, picks[near25]) + "; rightclick; sleep 200" + point(near25, 20.0) +
+                               "; press; sleep 100; release; sleep 200" + point(far25, picks[far25]) + "; rightclick; sleep 200" +
+                               point(far30, 30.0) + "; press; sleep 100; release; sleep 200; answer " + saved +
+                               "; answer OK" + Command(cmd::kSaveRostrelFile) + "; report " + report;
+    RunProgram(display, folder, script, report, "readme-shots-corrected.png");
+    const auto set = ReadSaved(saved + ".vs");
+    std::map<int, float> near = PicksOf(*set, 27.5f), far = PicksOf(*set, -2.5f);
+    ASSERT_EQ(near.size(), 24u) << ReadFileText(saved + ".vs");
+    ASSERT_EQ(far.size(), 24u);
+    EXPECT_NEAR(near[2500], 20.0f, 0.5f) << "the shot chosen by the first right click";
+    EXPECT_NEAR(far[3000], 30.0f, 0.5f) << "the shot chosen by the second right click";
+    // Every other pick as picked: at each receiver the two shots' picks, whichever is whose.
+    std::vector<double> expected = picks;
+    expected[near25] = near[2500];
+    expected[far30] = far[3000];
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        const int r = static_cast<int>(receivers[i]);
+        EXPECT_TRUE(std::fabs(near[r] - expected[i]) < 0.01 || std::fabs(far[r] - expected[i]) < 0.01)
+            << "a pick not corrected changed at " << r;
+    }
+}
+
 // Synthetic microtremor-array data (its records are longer than the default MAX_SAMPLE), its
 // geometry shown, then 2D SPAC: the view shows the SPAC image (a row per spacing of the array),
 // not the geometry picture. The image saved by File > Save As opens again by File > Open in a new

@@ -212,43 +212,6 @@ TEST_F(ShotByShot, AppendedShotsArePickedShownAndClickedEachAsItsShotAlone)
     EXPECT_EQ(changed, 2);  // 15 and 20 m (10 m had its pick there already)
 }
 
-// The README's task "Picking shots appended into one record" on the bundled records, the time
-// axis widened five steps (Right): a right click on a red mark chooses its shot, as the status bar
-// says, and each left click at a shared receiver corrects that shot, through the Rostrel file.
-TEST_F(ShotByShot, ReadmeTaskCorrectsTheShotARightClickChose)
-{
-    const auto openBoth = [&] {
-        for (const std::string how : {"#0", "#1"}) {  // "New file", then "Append to present data"
-            ui.files = {std::string(VELK_SOURCE_DIR) + (how == "#0" ? "/data/sample-shot.sg2" : "/data/second-shot.sg2")};
-            ui.dialogFields["COpenDataFileDlg"] = {{"File", how}};
-            ASSERT_EQ(Run(cmd::kFileOpen), 1);
-        }
-    };
-    openBoth();
-    ASSERT_EQ(Run(cmd::kAutoPickFirstArrivals), 1);
-    for (int k = 0; k < 5; ++k) ws.editController.OnKeyDown(ws, ui, kKeyRight);
-    Paint();
-    std::map<Trace, float> picks = Picks();
-    // A right click on the shot's mark (time 0 here), or a left click at the time to pick.
-    for (const auto& [source, receiver, t] : {std::tuple{2750, 2500, 0.0}, {2750, 2500, 20.0}, {2750, 3000, 22.0}, {-250, 3000, 0.0}, {-250, 3000, 60.0}}) {
-        const int i = TraceAt(source, receiver);
-        if (t > 0.0) {
-            Click(OnTrace(i, t));
-            picks[{source, receiver}] = static_cast<float>(t);
-        } else {
-            const std::vector<PaneText> panes = ws.editController.OnRButtonDown(ws, OnTrace(i, Pick(i))).panes;
-            EXPECT_EQ(panes.empty() ? "" : panes[0].text, FormatC("source=%.1fm", source * 0.01));
-        }
-    }
-    ui.saveFolder = out;
-    ASSERT_EQ(Run(cmd::kSaveRostrelFile), 1);
-    ws.traveltimeSet.Reset();
-    openBoth();
-    ui.files = {out + "/saved1.vs"};
-    ASSERT_EQ(Run(cmd::kOpenRostrelFile), 1);
-    for (const auto& [trace, t] : picks) EXPECT_NEAR(Picks().at(trace), t, 0.5) << trace.first << " " << trace.second;
-}
-
 // The field line's shots at -2.5, 27.5 and 87.5 m (the first two over the same 24 receivers)
 // appended, picked and saved as a Rostrel file; the record appended again, the file opened onto
 // it and saved under a new name: every trace keeps its own shot's pick and the two files are the
